@@ -1,0 +1,36 @@
+#include "IoCheck.h"
+
+#include "platform/errors/Exception.h"
+
+namespace comparison {
+
+namespace {
+// Shared by every reader used on the thread; 0 means nothing is pending.
+thread_local std::int32_t pendingResult = 0;
+}  // namespace
+
+void setPendingIOResult(std::int32_t code) noexcept { pendingResult = code; }
+
+std::int32_t pendingIOResult() noexcept { return pendingResult; }
+
+void checkIO() {
+    if (pendingResult == 0) return;
+    const std::int32_t code = pendingResult;
+    pendingResult = 0;
+    throw EInOutError(code, ioErrorMessage(code));
+}
+
+std::string ioErrorMessage(std::int32_t code) {
+    switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+}  // namespace comparison

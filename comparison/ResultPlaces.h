@@ -1,0 +1,37 @@
+#pragma once
+// The five places of the main window that a comparison run writes to.
+
+#include <string_view>
+
+namespace comparison {
+
+// A pane of lines. Texts are bytes: lines of the input files as read, and
+// the program's own texts in UTF-8.
+class LinePane {
+public:
+    virtual void clear() = 0;
+    // The line becomes the new last line of the pane.
+    virtual void appendLine(std::string_view line) = 0;
+
+protected:
+    ~LinePane() = default;
+};
+
+// A one-line text that is replaced as a whole.
+class TextPlace {
+public:
+    virtual void setText(std::string_view text) = 0;
+
+protected:
+    ~TextPlace() = default;
+};
+
+struct ResultPlaces {
+    LinePane& firstFilePane;        // cleared at the start; the first file's differing lines
+    LinePane& secondFilePane;       // cleared at the start; the second file's differing lines
+    TextPlace& linesProcessedLabel; // the line total, at the end
+    TextPlace& statusLabel;         // "done", at the end
+    LinePane& reportPane;           // two lines appended at the end; never cleared by a run
+};
+
+}  // namespace comparison

@@ -1,0 +1,85 @@
+#pragma once
+// Reads one input file, front to back, as a sequence of lines.
+//
+// A line ends at a carriage return (13); one line feed (10) directly after it
+// belongs to the line end, a line feed anywhere else is an ordinary byte.
+// Byte 26, or the physical end of the input, ends the input for good. Bytes
+// pass into lines unchanged.
+//
+// No operation raises: a failure becomes the thread's pending result
+// (IoCheck.h), which the caller raises with checkIO() after each operation.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace comparison {
+
+// A line without its line end: any bytes but 13 and 26, zero bytes included.
+using Line = std::string;
+
+class TextLineReader {
+public:
+    // Every fetch asks the system for exactly this many bytes.
+    static constexpr std::uint32_t kBlockSize = 128;
+    // The longest path kept; a longer one is cut without notice.
+    static constexpr std::size_t kMaxPathLength = 259;
+
+    TextLineReader() = default;
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    // Closed, with the path up to its first zero byte and at most 259 bytes
+    // long, and an empty buffer. Releases nothing: a file still open stays
+    // open and can no longer be reached through this reader. Cannot fail.
+    void assign(std::string_view path);
+
+    // Opens the assigned file, or the standard input for an empty path. An
+    // open reader is closed first; a failure of that close stays pending but
+    // does not stop the open. Pending: 102, or the system's error number.
+    void open();
+
+    // Replaces `line` with the next line and moves past its line end. Once
+    // the input has ended, gives empty lines without failure and without
+    // asking the system. Pending: 104, or the system's error number.
+    void readLine(Line& line);
+
+    // Whether the input has ended; consumes nothing and looks at most one
+    // block ahead. Pending: 104, or the system's error number.
+    bool eof();
+
+    // Releases the file; the reader is closed even when the system reports
+    // a failure. The standard input is left open, and so is the reader on
+    // it. Pending: 103, or the system's error number.
+    void close();
+
+    // Closes a file that the reader holds open, ignoring any failure and
+    // leaving the pending result alone: for cleaning up after a failed run.
+    void release() noexcept;
+
+    bool isOpen() const noexcept { return state_ == State::Open; }
+    const std::string& path() const noexcept { return path_; }
+
+private:
+    enum class State { Unassigned, Closed, Open };
+    enum class Source { File, StandardInput };
+
+    // Fetches the next block into an emptied buffer. False when the system
+    // failed: the failure is pending, the buffer stays empty, and the caller
+    // goes on as if it had met byte 26. At the end of the input, stores a 26.
+    bool fetchBlock();
+
+    // The next byte to look at, fetching when the buffer is used up; false
+    // when a fetch failed.
+    bool haveByte() { return position_ < end_ || fetchBlock(); }
+
+    State state_ = State::Unassigned;
+    Source source_ = Source::File;   // meaningful while open
+    std::string path_;               // at most kMaxPathLength bytes, no zero byte
+    void* handle_ = nullptr;         // the open file or standard input; null otherwise
+    unsigned char buffer_[kBlockSize] = {};
+    std::uint32_t end_ = 0;          // valid bytes in buffer_
+    std::uint32_t position_ = 0;     // next byte to consume; position_ <= end_
+};
+
+}  // namespace comparison

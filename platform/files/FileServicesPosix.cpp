@@ -1,0 +1,218 @@
+// The file services over POSIX open/read/close.
+//
+// Error numbers are those of Windows, so that the reader's codes and
+// messages mean the same on every system. errno values map as follows:
+//   ENOENT                      2 when the folder holding the file exists,
+//                               3 when a folder on the path is missing
+//   ENOTDIR                     3 (a path component is not a folder)
+//   EMFILE, ENFILE              4
+//   EACCES, EPERM, EISDIR       5; a folder opened as a file is 5 too
+//   EBADF                       6   ERROR_INVALID_HANDLE
+//   ENOMEM                      8   ERROR_NOT_ENOUGH_MEMORY
+//   ENXIO, ENODEV, EOPNOTSUPP   1   ERROR_INVALID_FUNCTION (sockets, absent devices)
+//   EINVAL                      87  ERROR_INVALID_PARAMETER
+//   ECONNRESET, EPIPE           109 ERROR_BROKEN_PIPE, which ends the input
+//   ENAMETOOLONG                206 ERROR_FILENAME_EXCED_RANGE
+//   EIO                         1117 ERROR_IO_DEVICE
+//   ELOOP                       1921 ERROR_CANT_RESOLVE_FILENAME
+//   anything else               31  ERROR_GEN_FAILURE
+//
+// Share modes: POSIX has none, and advisory locks bind only programs that
+// ask for them, so the layer takes no lock. While a file is read, others may
+// write to it or delete it; a deleted file stays readable to its end.
+//
+// Reads: every handle keeps a read-ahead of its own, refilled by one read()
+// only when it is used up, and the reader's small requests are served from
+// it. So bytes that came before a failure are always handed out before the
+// failure, which comes at the request where it happened.
+
+#include "FileServices.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace files {
+
+namespace {
+
+constexpr DWORD ERROR_INVALID_FUNCTION = 1;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr DWORD ERROR_IO_DEVICE = 1117;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
+
+constexpr std::size_t kReadAheadSize = 128 * 1024;
+
+thread_local DWORD lastError = 0;
+
+BOOL failed(DWORD error) {
+    lastError = error;
+    return FALSE;
+}
+
+HANDLE refused(DWORD error) {
+    lastError = error;
+    return INVALID_HANDLE_VALUE;
+}
+
+DWORD windowsError(int posixError) {
+    switch (posixError) {
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case ENXIO:
+    case ENODEV:
+    case EOPNOTSUPP: return ERROR_INVALID_FUNCTION;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case ECONNRESET:
+    case EPIPE: return ERROR_BROKEN_PIPE;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EIO: return ERROR_IO_DEVICE;
+    case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+// ENOENT does not say whether the file or a folder above it is missing.
+DWORD missingEntryError(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash) return ERROR_FILE_NOT_FOUND;  // the current folder exists
+    std::string folder(path, slash == path ? 1 : static_cast<std::size_t>(slash - path));
+    struct stat status;
+    const bool folderExists = ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+
+    int fd;
+    std::unique_ptr<unsigned char[]> readAhead;  // allocated at the first read
+    std::size_t next = 0;                        // first byte not yet handed out
+    std::size_t end = 0;                         // bytes valid in readAhead; next <= end
+};
+
+// Waits until a descriptor that someone set to non-blocking has input.
+void awaitInput(int fd) {
+    pollfd request{fd, POLLIN, 0};
+    while (::poll(&request, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+// One read() into the emptied read-ahead; the Windows error, or 0.
+DWORD refill(OpenFile& file) {
+    file.next = file.end = 0;
+    if (!file.readAhead) {
+        file.readAhead.reset(new (std::nothrow) unsigned char[kReadAheadSize]);
+        if (!file.readAhead) return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    for (;;) {
+        const ssize_t count = ::read(file.fd, file.readAhead.get(), kReadAheadSize);
+        if (count >= 0) {
+            file.end = static_cast<std::size_t>(count);
+            return 0;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            awaitInput(file.fd);
+            continue;
+        }
+        return windowsError(errno);
+    }
+}
+
+// The standard input, or null while descriptor 0 is closed. Made once and
+// kept for the life of the process, so that input read ahead for one run is
+// still there for the next. Like every service here, for one thread.
+OpenFile* standardInput() {
+    static OpenFile* input = nullptr;
+    if (!input && ::fcntl(0, F_GETFD) != -1) input = new (std::nothrow) OpenFile(0);
+    return input;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+                   LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
+                   DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
+    // The layer opens existing files for reading, and nothing else.
+    if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
+        return refused(ERROR_INVALID_PARAMETER);
+    }
+    // Non-blocking only while opening, so that a FIFO without a writer opens
+    // at once and then reads as an empty input.
+    const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return refused(errno == ENOENT ? missingEntryError(fileName) : windowsError(errno));
+    }
+    struct stat status;
+    DWORD error = 0;
+    if (::fstat(fd, &status) != 0) {
+        error = windowsError(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        error = ERROR_ACCESS_DENIED;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = windowsError(errno);
+    }
+    OpenFile* file = error ? nullptr : new (std::nothrow) OpenFile(fd);
+    if (!file) {
+        ::close(fd);
+        return refused(error ? error : ERROR_NOT_ENOUGH_MEMORY);
+    }
+    if (S_ISREG(status.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return file;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+              LPOVERLAPPED /*overlapped*/) {
+    if (bytesRead) *bytesRead = 0;
+    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    auto& file = *static_cast<OpenFile*>(handle);
+    if (file.next == file.end) {
+        if (const DWORD error = refill(file)) return failed(error);
+    }
+    const std::size_t count = std::min<std::size_t>(bytesToRead, file.end - file.next);
+    std::memcpy(buffer, file.readAhead.get() + file.next, count);
+    file.next += count;
+    if (bytesRead) *bytesRead = static_cast<DWORD>(count);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    auto* file = static_cast<OpenFile*>(handle);
+    if (file == standardInput()) return TRUE;  // kept open for the life of the process
+    const int result = ::close(file->fd);
+    const int closeError = errno;
+    delete file;
+    // The descriptor is gone even when close() reports a failure (Linux).
+    if (result != 0 && closeError != EINTR) return failed(windowsError(closeError));
+    return TRUE;
+}
+
+HANDLE GetStdHandle(DWORD stdHandle) {
+    if (stdHandle != STD_INPUT_HANDLE) return refused(ERROR_INVALID_PARAMETER);
+    OpenFile* input = standardInput();
+    if (!input) return refused(ERROR_INVALID_HANDLE);
+    return input;
+}
+
+DWORD GetLastError() { return lastError; }
+
+}  // namespace files

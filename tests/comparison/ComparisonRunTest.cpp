@@ -1,0 +1,146 @@
+// Comparison runs over pairs of real files.
+
+#include <gtest/gtest.h>
+
+#include "comparison/ComparisonRun.h"
+#include "comparison/IoCheck.h"
+#include "platform/errors/Exception.h"
+#include "support/RecordingPlaces.h"
+#include "support/SystemIo.h"
+#include "support/TempDir.h"
+
+using comparison::runComparison;
+using comparison::TextLineReader;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kSame = "НЕТ расхождений!!!";
+
+class ComparisonRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { comparison::setPendingIOResult(0); }
+
+    void run(const std::string& firstPath, const std::string& secondPath) {
+        runComparison(firstReader, secondReader, firstPath, secondPath, results.places());
+    }
+
+    void runOnBytes(const std::string& first, const std::string& second) {
+        run(folder.write("first.txt", first), folder.write("second.txt", second));
+    }
+
+    int failingRunCode(const std::string& firstPath, const std::string& secondPath) {
+        try {
+            run(firstPath, secondPath);
+        } catch (const EInOutError& error) {
+            return error.code();
+        }
+        return 0;
+    }
+
+    TempDir folder;
+    TextLineReader firstReader;
+    TextLineReader secondReader;
+    RecordingPlaces results;
+};
+
+std::string summary(int count) {
+    return "Обнаружено всего " + std::to_string(count) + " расхождений.";
+}
+
+}  // namespace
+
+TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
+    struct Case {
+        const char* name;
+        std::string first, second;
+        const char* lineTotal;
+        Lines firstPane, secondPane;
+        std::string differenceList;
+        int differences;
+    };
+    const Case cases[] = {
+        {"identical files of five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n", "1\r\n2\r\n3\r\n4\r\n5\r\n",
+         "5", {kSame}, {kSame}, "НЕТ расхождений.", 0},
+        {"both files empty: one pair of empty lines", "", "", "1", {kSame}, {kSame}, "НЕТ расхождений.", 0},
+        {"empty first file against a line", "", "abc\r\n", "1", {""}, {"abc"}, "1,", 1},
+        {"second file's extra lines are never read", "a\r\nb\r\nc\r\n", "a\r\nx\r\nc\r\nd\r\n",
+         "3", {"b"}, {"x"}, "2,", 1},
+        {"shorter second file compares with empty lines", "a\r\nb\r\nc\r\n", "a\r\n",
+         "3", {"b", "c"}, {"", ""}, "2,3,", 2},
+        {"a missing final line end is no difference", "a\r\nb", "a\r\nb\r\n", "2", {kSame}, {kSame},
+         "НЕТ расхождений.", 0},
+        {"case, a trailing blank and a tab all differ", "Abc\r\nabc\r\na\tb\r\n", "abc\r\nabc \r\na    b\r\n",
+         "3", {"Abc", "abc", "a\tb"}, {"abc", "abc ", "a    b"}, "1,2,3,", 3},
+        {"numbers of several digits", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n",
+         "1\r\n2\r\nC\r\n4\r\n5\r\n6\r\nG\r\n8\r\n9\r\n10\r\n11\r\nL\r\n", "12",
+         {"3", "7", "12"}, {"C", "G", "L"}, "3,7,12,", 3},
+        {"bytes are compared as they are", "\xc0\xe1\r\n", std::string("\xc0\xe1\0\r\n", 5),
+         "1", {"\xc0\xe1"}, {std::string("\xc0\xe1\0", 3)}, "1,", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        results = RecordingPlaces{};
+        runOnBytes(c.first, c.second);
+        EXPECT_EQ(results.firstFilePane.lines, c.firstPane);
+        EXPECT_EQ(results.secondFilePane.lines, c.secondPane);
+        EXPECT_EQ(results.linesProcessedLabel.text, c.lineTotal);
+        EXPECT_EQ(results.statusLabel.text, "ВСЁ!!!");
+        EXPECT_EQ(results.reportPane.lines, (Lines{c.differenceList, summary(c.differences)}));
+    }
+}
+
+TEST_F(ComparisonRunTest, SamePathTwiceHasNoDifferences) {
+    const std::string file = folder.write("same.txt", "one\r\ntwo\r\n");
+    run(file, file);
+    EXPECT_EQ(results.firstFilePane.lines, Lines{kSame});
+    EXPECT_EQ(results.linesProcessedLabel.text, "2");
+}
+
+TEST_F(ComparisonRunTest, SecondRunRefillsThePanesAndAddsToTheReport) {
+    results.reportPane.lines = {"typed by the user"};
+    runOnBytes("a\r\nb\r\n", "a\r\nc\r\n");
+    runOnBytes("a\r\nb\r\n", "a\r\nc\r\n");
+    EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
+    EXPECT_EQ(results.secondFilePane.lines, Lines{"c"});
+    EXPECT_EQ(results.reportPane.lines,
+              (Lines{"typed by the user", "2,", summary(1), "2,", summary(1)}));
+}
+
+TEST_F(ComparisonRunTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {
+    const std::string existing = folder.write("exists.txt", "a\r\n");
+    for (const bool firstMissing : {true, false}) {
+        SCOPED_TRACE(firstMissing ? "first file missing" : "second file missing");
+        results = RecordingPlaces{};
+        results.firstFilePane.lines = {"from before"};
+        results.secondFilePane.lines = {"from before"};
+        results.reportPane.lines = {"report"};
+        results.linesProcessedLabel.text = "7";
+        results.statusLabel.text = "prompt";
+        const std::string missing = folder.path("missing.txt");
+        EXPECT_EQ(firstMissing ? failingRunCode(missing, existing) : failingRunCode(existing, missing), 2);
+        EXPECT_TRUE(results.firstFilePane.lines.empty());
+        EXPECT_TRUE(results.secondFilePane.lines.empty());
+        EXPECT_EQ(results.linesProcessedLabel.text, "7");
+        EXPECT_EQ(results.statusLabel.text, "prompt");
+        EXPECT_EQ(results.reportPane.lines, Lines{"report"});
+        EXPECT_FALSE(firstReader.isOpen());
+        EXPECT_FALSE(secondReader.isOpen());
+    }
+}
+
+TEST_F(ComparisonRunTest, ThousandsOfFailedRunsLeaveNoHandleBehind) {
+    const std::string existing = folder.write("exists.txt", "a\r\n");
+    const std::string missing = folder.path("missing.txt");
+    ASSERT_EQ(failingRunCode(existing, missing), 2);  // the first run may set things up
+    const std::size_t before = openHandleCount();
+    for (int run = 0; run < 5000; ++run) ASSERT_EQ(failingRunCode(existing, missing), 2);
+    EXPECT_EQ(openHandleCount(), before);
+}
+
+TEST_F(ComparisonRunTest, ReadsTheStandardInputForAnEmptyPath) {
+    StandardInputPipe input("a\r\nb\r\n");
+    run("", folder.write("second.txt", "a\r\nc\r\n"));
+    EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
+    EXPECT_EQ(results.linesProcessedLabel.text, "2");
+}

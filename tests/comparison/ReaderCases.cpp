@@ -1,0 +1,15 @@
+#include "ReaderCases.h"
+
+#include "comparison/IoCheck.h"
+
+std::vector<std::string> readAllLines(comparison::TextLineReader& reader) {
+    std::vector<std::string> lines;
+    comparison::Line line;
+    do {
+        reader.readLine(line);
+        comparison::checkIO();
+        lines.push_back(line);
+    } while (!reader.eof());
+    comparison::checkIO();
+    return lines;
+}

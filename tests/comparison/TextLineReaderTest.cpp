@@ -1,0 +1,299 @@
+// The text line reader over real files, through the system's file services.
+// The same cases run in the Linux build and, under Wine, in the Windows one.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "ReaderCases.h"
+#include "comparison/IoCheck.h"
+#include "comparison/TextLineReader.h"
+#include "platform/errors/Exception.h"
+#include "support/SystemIo.h"
+#include "support/TempDir.h"
+
+using comparison::checkIO;
+using comparison::Line;
+using comparison::TextLineReader;
+
+namespace {
+
+// The code that the check raises for what is pending, 0 when nothing is.
+int raisedCode() {
+    try {
+        checkIO();
+    } catch (const EInOutError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+std::string raisedMessage() {
+    try {
+        checkIO();
+    } catch (const EInOutError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+std::vector<std::string> readFile(const std::string& path) {
+    TextLineReader reader;
+    reader.assign(path);
+    reader.open();
+    checkIO();
+    auto lines = readAllLines(reader);
+    reader.close();
+    checkIO();
+    return lines;
+}
+
+// Every test starts with nothing pending on its thread.
+class TextLineReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { comparison::setPendingIOResult(0); }
+};
+
+}  // namespace
+
+TEST_F(TextLineReaderTest, ReadsEveryByteCaseFromAFile) {
+    TempDir folder;
+    for (const auto& readerCase : readerCases()) {
+        SCOPED_TRACE(readerCase.name);
+        EXPECT_EQ(readFile(folder.write("input.txt", readerCase.bytes)), readerCase.lines);
+    }
+}
+
+TEST_F(TextLineReaderTest, AfterTheEndEveryReadGivesAnEmptyLineWithoutFailure) {
+    TempDir folder;
+    for (const char* bytes : {"last", "last\r\n", "last\x1a" "behind\r\n"}) {
+        SCOPED_TRACE(bytes);
+        TextLineReader reader;
+        reader.assign(folder.write("input.txt", bytes));
+        reader.open();
+        Line line;
+        reader.readLine(line);
+        EXPECT_EQ(line, "last");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(reader.eof());
+            reader.readLine(line);
+            EXPECT_EQ(line, "");
+        }
+        EXPECT_EQ(raisedCode(), 0);
+        reader.close();
+    }
+}
+
+TEST_F(TextLineReaderTest, EndOfFileTestConsumesNothing) {
+    TempDir folder;
+    TextLineReader reader;
+    reader.assign(folder.write("input.txt", "ab\r\n\r\n"));
+    reader.open();
+    EXPECT_FALSE(reader.eof());
+    EXPECT_FALSE(reader.eof());
+    Line line;
+    reader.readLine(line);
+    EXPECT_EQ(line, "ab");
+    EXPECT_FALSE(reader.eof());  // only a line end is left: it is not looked past
+    reader.readLine(line);
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(reader.eof());
+    reader.close();
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+TEST_F(TextLineReaderTest, RefusedOpensGiveTheSystemsCodeAndMessage) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x");
+    const std::string sep(1, std::filesystem::path::preferred_separator);
+    struct Case {
+        const char* name;
+        std::string path;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", folder.path("missing.txt"), 2, "File not found"},
+        {"missing folder on the path", folder.path("missing") + sep + "file.txt", 3, "Invalid filename"},
+        {"a file used as a folder", file + sep + "inner.txt", 3, "Invalid filename"},
+        {"a folder", folder.makeFolder("folder"), 5, "File access denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineReader reader;
+        reader.assign(c.path);
+        reader.open();
+        EXPECT_FALSE(reader.isOpen());
+        try {
+            checkIO();
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_EQ(error.message(), c.message);
+        }
+        Line line;
+        reader.readLine(line);  // a refused open leaves the reader closed
+        EXPECT_EQ(raisedCode(), 104);
+    }
+}
+
+TEST_F(TextLineReaderTest, OperationsOutOfOrderSetTheReadersOwnCodes) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x\r\n");
+    Line line;
+    struct Case {
+        const char* name;
+        std::function<void(TextLineReader&)> steps;
+        int code;
+    };
+    const Case cases[] = {
+        {"open before assign", [](TextLineReader& r) { r.open(); }, 102},
+        {"close before assign", [](TextLineReader& r) { r.close(); }, 103},
+        {"read before assign", [&](TextLineReader& r) { r.readLine(line); }, 104},
+        {"end test before assign", [](TextLineReader& r) { EXPECT_TRUE(r.eof()); }, 104},
+        {"close after assign", [&](TextLineReader& r) { r.assign(file); r.close(); }, 103},
+        {"read after assign", [&](TextLineReader& r) { r.assign(file); r.readLine(line); }, 104},
+        {"second close", [&](TextLineReader& r) {
+             r.assign(file); r.open(); r.close(); EXPECT_EQ(raisedCode(), 0); r.close(); }, 103},
+        {"read after close", [&](TextLineReader& r) {
+             r.assign(file); r.open(); r.close(); r.readLine(line); }, 104},
+        {"end test after close", [&](TextLineReader& r) {
+             r.assign(file); r.open(); r.close(); EXPECT_TRUE(r.eof()); }, 104},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineReader reader;
+        c.steps(reader);
+        EXPECT_EQ(raisedMessage(), "I/O error " + std::to_string(c.code));
+        EXPECT_EQ(raisedCode(), 0) << "the check clears what it raised";
+    }
+}
+
+TEST_F(TextLineReaderTest, CheckTurnsEveryCodeIntoItsMessage) {
+    const std::pair<int, const char*> cases[] = {
+        {2, "File not found"},       {3, "Invalid filename"},        {4, "Too many open files"},
+        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {102, "I/O error 102"},     {103, "I/O error 103"},
+        {104, "I/O error 104"},      {1117, "I/O error 1117"},      {-5, "I/O error -5"},
+    };
+    for (const auto& [code, message] : cases) {
+        SCOPED_TRACE(code);
+        comparison::setPendingIOResult(code);
+        try {
+            checkIO();
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.code(), code);
+            EXPECT_STREQ(error.what(), message);
+        }
+        EXPECT_NO_THROW(checkIO());
+    }
+}
+
+TEST_F(TextLineReaderTest, PathIsCutAfter259BytesAndAtItsFirstZeroByte) {
+    TempDir folder;
+    std::string path = folder.path("");
+    path.resize(TextLineReader::kMaxPathLength, 'p');  // the name fills the path to 259 bytes
+    {
+        std::ofstream(path, std::ios::binary) << "cut\r\n";
+    }
+    for (const std::string& given : {path + std::string(41, 'q'), path + std::string("\0rest", 5)}) {
+        TextLineReader reader;
+        reader.assign(given);
+        EXPECT_EQ(reader.path(), path);
+        reader.open();
+        EXPECT_EQ(raisedCode(), 0);
+        EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"cut"});
+        reader.close();
+    }
+}
+
+TEST_F(TextLineReaderTest, TwoReadersReadTheSameFile) {
+    TempDir folder;
+    const std::string file = folder.write("shared.txt", "one\r\ntwo\r\n");
+    TextLineReader first, second;
+    first.assign(file);
+    second.assign(file);
+    first.open();
+    second.open();
+    EXPECT_EQ(raisedCode(), 0);
+    EXPECT_EQ(readAllLines(first), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(readAllLines(second), (std::vector<std::string>{"one", "two"}));
+    first.close();
+    second.close();
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+TEST_F(TextLineReaderTest, EmptyPathReadsTheStandardInputAndLeavesItOpen) {
+    StandardInputPipe input("from the pipe\r\nsecond");
+    TextLineReader reader;
+    reader.assign("");
+    reader.open();
+    EXPECT_EQ(raisedCode(), 0);
+    EXPECT_EQ(readAllLines(reader), (std::vector<std::string>{"from the pipe", "second"}));
+    reader.close();
+    EXPECT_EQ(raisedCode(), 0);
+    EXPECT_TRUE(reader.isOpen());
+    reader.close();  // still open on the standard input: no 103
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+TEST_F(TextLineReaderTest, BytesAddedAfterTheEndAreNotRead) {
+    TempDir folder;
+    const std::string file = folder.write("growing.txt", "a\r\n");
+    TextLineReader reader;
+    reader.assign(file);
+    reader.open();
+    EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"a"});
+    std::ofstream(file, std::ios::binary | std::ios::app) << "b\r\n";
+    Line line;
+    reader.readLine(line);
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(reader.eof());
+    reader.close();
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+TEST_F(TextLineReaderTest, OpeningAnOpenReaderStartsAgainFromTheFront) {
+    TempDir folder;
+    TextLineReader reader;
+    reader.assign(folder.write("again.txt", "one\r\ntwo\r\n"));
+    reader.open();
+    Line line;
+    reader.readLine(line);
+    reader.open();
+    EXPECT_EQ(raisedCode(), 0);
+    EXPECT_EQ(readAllLines(reader), (std::vector<std::string>{"one", "two"}));
+    reader.close();
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+// Where the systems differ, each build shows its own behaviour.
+
+TEST_F(TextLineReaderTest, TheInitialPathIsRefused) {
+    TextLineReader reader;
+    reader.assign("C:\\");
+    reader.open();
+#ifdef _WIN32
+    EXPECT_EQ(raisedCode(), 5) << "a folder";
+#else
+    EXPECT_EQ(raisedCode(), 2) << "a file named C:\\ in the current folder, which is not there";
+#endif
+}
+
+TEST_F(TextLineReaderTest, AFileBeingReadCanBeWrittenByOthersOnlyWithoutShareModes) {
+    TempDir folder;
+    const std::string file = folder.write("shared.txt", "a\r\n");
+    TextLineReader reader;
+    reader.assign(file);
+    reader.open();
+    ASSERT_EQ(raisedCode(), 0);
+    const bool othersMayWrite = std::ofstream(file, std::ios::binary | std::ios::app).is_open();
+#ifdef _WIN32
+    EXPECT_FALSE(othersMayWrite) << "the file is shared for reading only";
+#else
+    EXPECT_TRUE(othersMayWrite) << "POSIX has no share modes";
+#endif
+    reader.close();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Result places that keep everything a run writes, for checking it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comparison/ResultPlaces.h"
+
+struct RecordingPane : comparison::LinePane {
+    std::vector<std::string> lines;
+    int clears = 0;
+
+    void clear() override {
+        lines.clear();
+        ++clears;
+    }
+    void appendLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
+struct RecordingText : comparison::TextPlace {
+    std::optional<std::string> text;  // nullopt until a run sets it
+    void setText(std::string_view newText) override { text = std::string(newText); }
+};
+
+struct RecordingPlaces {
+    RecordingPane firstFilePane;
+    RecordingPane secondFilePane;
+    RecordingText linesProcessedLabel;
+    RecordingText statusLabel;
+    RecordingPane reportPane;
+
+    comparison::ResultPlaces places() {
+        return {firstFilePane, secondFilePane, linesProcessedLabel, statusLabel, reportPane};
+    }
+};

@@ -1,0 +1,130 @@
+#include "ScriptedFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+
+namespace scripted {
+
+namespace {
+
+struct FileScript {
+    std::vector<Read> reads;
+    files::DWORD openError = 0;
+    files::DWORD closeError = 0;
+};
+
+struct Handle {
+    std::deque<Read> pending;
+    files::DWORD closeError = 0;
+};
+
+struct World {
+    std::map<std::string, FileScript> files;
+    std::vector<Read> standardInput;
+    std::unique_ptr<Handle> standardInputHandle;
+    std::vector<std::unique_ptr<Handle>> open;
+    std::vector<files::DWORD> requests;
+    files::DWORD lastError = 0;
+};
+
+World& world() {
+    static World instance;
+    return instance;
+}
+
+}  // namespace
+
+void addFile(const std::string& path, std::vector<Read> script) {
+    world().files[path].reads = std::move(script);
+}
+
+void refuseOpen(const std::string& path, files::DWORD error) {
+    world().files[path].openError = error;
+}
+
+void failClose(const std::string& path, files::DWORD error) {
+    world().files[path].closeError = error;
+}
+
+void setStandardInput(std::vector<Read> script) {
+    world().standardInput = std::move(script);
+    world().standardInputHandle.reset();
+}
+
+void reset() { world() = World{}; }
+
+std::size_t openHandles() { return world().open.size(); }
+
+const std::vector<files::DWORD>& readRequests() { return world().requests; }
+
+}  // namespace scripted
+
+namespace files {
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    auto& world = scripted::world();
+    const auto found = world.files.find(fileName);
+    if (found == world.files.end() || found->second.openError) {
+        world.lastError = found == world.files.end() ? ERROR_FILE_NOT_FOUND : found->second.openError;
+        return INVALID_HANDLE_VALUE;
+    }
+    auto handle = std::make_unique<scripted::Handle>();
+    handle->pending.assign(found->second.reads.begin(), found->second.reads.end());
+    handle->closeError = found->second.closeError;
+    world.open.push_back(std::move(handle));
+    return world.open.back().get();
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+    auto& world = scripted::world();
+    world.requests.push_back(bytesToRead);
+    *bytesRead = 0;
+    auto& pending = static_cast<scripted::Handle*>(file)->pending;
+    if (pending.empty()) return TRUE;
+    scripted::Read& next = pending.front();
+    if (next.error) {
+        world.lastError = next.error;
+        pending.pop_front();
+        return FALSE;
+    }
+    const std::size_t count = std::min<std::size_t>(bytesToRead, next.bytes.size());
+    std::memcpy(buffer, next.bytes.data(), count);
+    next.bytes.erase(0, count);
+    if (next.bytes.empty()) pending.pop_front();
+    *bytesRead = static_cast<DWORD>(count);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    auto& world = scripted::world();
+    const auto found = std::find_if(world.open.begin(), world.open.end(),
+                                    [&](const auto& handle) { return handle.get() == object; });
+    if (found == world.open.end()) {
+        world.lastError = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    const DWORD closeError = (*found)->closeError;
+    world.open.erase(found);
+    if (closeError) {
+        world.lastError = closeError;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HANDLE GetStdHandle(DWORD) {
+    auto& world = scripted::world();
+    if (!world.standardInputHandle) {
+        world.standardInputHandle = std::make_unique<scripted::Handle>();
+        world.standardInputHandle->pending.assign(world.standardInput.begin(),
+                                                  world.standardInput.end());
+    }
+    return world.standardInputHandle.get();
+}
+
+DWORD GetLastError() { return scripted::world().lastError; }
+
+}  // namespace files

@@ -1,0 +1,40 @@
+#pragma once
+// A backend of the file services for tests: files whose reads follow a
+// script of byte chunks and failures, so that short reads, block boundaries
+// and failures in the middle of a file can be forced on the reader.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileServices.h"
+
+namespace scripted {
+
+// One answer of ReadFile: up to the requested count of these bytes (the
+// rest stays for the next request), or, when error is set, a failure.
+struct Read {
+    std::string bytes;
+    files::DWORD error = 0;
+};
+
+inline Read bytes(std::string chunk) { return Read{std::move(chunk), 0}; }
+inline Read failure(files::DWORD error) { return Read{{}, error}; }
+
+// Makes `path` openable; once the script is used up, reads bring 0 bytes.
+void addFile(const std::string& path, std::vector<Read> script);
+// Makes opening `path` fail with the given error.
+void refuseOpen(const std::string& path, files::DWORD error);
+// Makes closing a handle of `path` fail with the given error.
+void failClose(const std::string& path, files::DWORD error);
+// What GetStdHandle gives: a handle reading this script.
+void setStandardInput(std::vector<Read> script);
+
+// Forgets every file and every count.
+void reset();
+
+std::size_t openHandles();
+// Every count that the reader asked ReadFile for, in order.
+const std::vector<files::DWORD>& readRequests();
+
+}  // namespace scripted
