@@ -65,10 +65,10 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
     while (!firstEnded) {
         firstReader.readLine(first);
         checkIO();
-        secondReader.readLine(second);
+        const bool same = secondReader.readLineComparing(first, second);  // fills second only when it differs
         checkIO();
         ++lineTotal;
-        if (first != second) {
+        if (!same) {
             appendDecimal(differenceList, lineTotal);
             differenceList += ',';
             places.firstFilePane.appendLine(first);

@@ -4,17 +4,7 @@
 
 namespace comparison {
 
-namespace {
-// Shared by every reader used on the thread; 0 means nothing is pending.
-thread_local std::int32_t pendingResult = 0;
-}  // namespace
-
-void setPendingIOResult(std::int32_t code) noexcept { pendingResult = code; }
-
-std::int32_t pendingIOResult() noexcept { return pendingResult; }
-
-void checkIO() {
-    if (pendingResult == 0) return;
+void raisePendingIOResult() {
     const std::int32_t code = pendingResult;
     pendingResult = 0;
     throw EInOutError(code, ioErrorMessage(code));

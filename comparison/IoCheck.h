@@ -14,15 +14,24 @@ inline constexpr std::int32_t kOpenUnassigned = 102;
 inline constexpr std::int32_t kCloseNotOpen = 103;
 inline constexpr std::int32_t kReadNotOpen = 104;
 
+// The pending result of the calling thread, shared by every reader used on
+// it; 0 means that no failure is pending.
+inline thread_local std::int32_t pendingResult = 0;
+
 // Records a failure; a later one replaces a code that has not been raised.
-void setPendingIOResult(std::int32_t code) noexcept;
+inline void setPendingIOResult(std::int32_t code) noexcept { pendingResult = code; }
 
 // The code pending on this thread, 0 when none is.
-std::int32_t pendingIOResult() noexcept;
+inline std::int32_t pendingIOResult() noexcept { return pendingResult; }
 
-// Raises the pending code as an EInOutError and clears it; returns quietly
-// when nothing is pending.
-void checkIO();
+// Raises the pending code as an EInOutError and clears it.
+[[noreturn]] void raisePendingIOResult();
+
+// Raises what is pending; returns quietly when nothing is. Runs after every
+// reader operation, so the quiet case costs a compare.
+inline void checkIO() {
+    if (pendingResult != 0) raisePendingIOResult();
+}
 
 // The message that an EInOutError with this code carries.
 std::string ioErrorMessage(std::int32_t code);

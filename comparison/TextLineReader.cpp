@@ -1,6 +1,10 @@
 #include "TextLineReader.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "IoCheck.h"
 #include "platform/files/FileServices.h"
@@ -13,14 +17,52 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kEndOfText = 26;
 
-// The first byte in [begin, end) that is 13 or 26, or end.
-const unsigned char* findLineStop(const unsigned char* begin, const unsigned char* end) {
-    const auto size = static_cast<std::size_t>(end - begin);
-    const void* cr = std::memchr(begin, kCarriageReturn, size);
-    const auto* limit = cr ? static_cast<const unsigned char*>(cr) : end;
-    const void* eot = std::memchr(begin, kEndOfText, static_cast<std::size_t>(limit - begin));
-    return eot ? static_cast<const unsigned char*>(eot) : limit;
+}  // namespace
+
+void TextLineReader::markLineStops() noexcept {
+    static_assert(kBlockSize == 128, "two 64-bit words of line stops");
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, over the whole block: the bits of bytes past
+    // the end are cleared afterwards.
+    const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i endsOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    const auto stopsIn16 = [&](std::uint32_t at) -> std::uint64_t {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_ + at));
+        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturns),
+                                           _mm_cmpeq_epi8(bytes, endsOfText));
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(stops));
+    };
+    const auto stopsIn64 = [&](std::uint32_t at) {
+        return stopsIn16(at) | stopsIn16(at + 16) << 16 | stopsIn16(at + 32) << 32 | stopsIn16(at + 48) << 48;
+    };
+    std::uint64_t low = stopsIn64(0);
+    std::uint64_t high = stopsIn64(64);
+    if (end_ < 64) {
+        low &= (std::uint64_t{1} << end_) - 1;
+        high = 0;
+    } else if (end_ < 128) {
+        high &= (std::uint64_t{1} << (end_ - 64)) - 1;
+    }
+    lineStops_[0] = low;
+    lineStops_[1] = high;
+#else
+    lineStops_[0] = lineStops_[1] = 0;
+    for (std::uint32_t at = 0; at < end_; ++at)
+        if (buffer_[at] == kCarriageReturn || buffer_[at] == kEndOfText)
+            lineStops_[at / 64] |= std::uint64_t{1} << (at % 64);
+#endif
 }
+
+std::uint32_t TextLineReader::nextLineStop() const noexcept {
+    for (std::uint32_t word = position_ / 64; word < 2; ++word) {
+        std::uint64_t stops = lineStops_[word];
+        if (word == position_ / 64) stops &= ~std::uint64_t{0} << (position_ % 64);
+        if (stops) return word * 64 + static_cast<std::uint32_t>(std::countr_zero(stops));
+    }
+    return end_;
+}
+
+namespace {
 
 void setPendingSystemError() {
     setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
@@ -78,7 +120,34 @@ bool TextLineReader::fetchBlock() {
         count = 1;
     }
     end_ = count;
+    markLineStops();
     return true;
+}
+
+template <typename TakePiece>
+inline void TextLineReader::readContent(TakePiece takePiece) {
+    while (haveByte()) {
+        const std::uint32_t stop = nextLineStop();
+        takePiece(reinterpret_cast<const char*>(buffer_ + position_), stop - position_);
+        position_ = stop;
+        if (position_ < end_) break;
+    }
+}
+
+inline void TextLineReader::consumeLineEnd() {
+    // Line end: up to and including the next 13, stopping before a 26. The
+    // content step stopped at that 13, unless a fetch failed: only then can
+    // other bytes come first.
+    for (;;) {
+        if (!haveByte()) return;
+        const unsigned char byte = buffer_[position_];
+        if (byte == kEndOfText) return;
+        ++position_;
+        if (byte == kCarriageReturn) break;
+    }
+
+    // A line feed right after the carriage return belongs to the line end.
+    if (haveByte() && buffer_[position_] == kLineFeed) ++position_;
 }
 
 void TextLineReader::readLine(Line& line) {
@@ -87,30 +156,35 @@ void TextLineReader::readLine(Line& line) {
         setPendingIOResult(kReadNotOpen);
         return;
     }
+    readContent([&](const char* piece, std::size_t size) { line.append(piece, size); });
+    consumeLineEnd();
+}
 
-    // Content: every byte up to the next 13 or 26, which stays unconsumed.
-    while (haveByte()) {
-        const unsigned char* begin = buffer_ + position_;
-        const unsigned char* stop = findLineStop(begin, buffer_ + end_);
-        line.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
-        position_ = static_cast<std::uint32_t>(stop - buffer_);
-        if (position_ < end_) break;
+bool TextLineReader::readLineComparing(const Line& other, Line& line) {
+    line.clear();
+    if (state_ != State::Open) {
+        setPendingIOResult(kReadNotOpen);
+        return other.empty();
     }
-
-    // Line end: up to and including the next 13, stopping before a 26. Only
-    // after a failed fetch can there be other bytes before it.
-    for (;;) {
-        if (!haveByte()) return;
-        const unsigned char* stop = findLineStop(buffer_ + position_, buffer_ + end_);
-        position_ = static_cast<std::uint32_t>(stop - buffer_);
-        if (position_ == end_) continue;
-        if (*stop == kEndOfText) return;
-        ++position_;
-        break;
+    bool same = true;         // the line so far is other's beginning...
+    std::size_t matched = 0;  // ...of this length; line is still empty
+    readContent([&](const char* piece, std::size_t size) {
+        if (same) {
+            if (size <= other.size() - matched && std::memcmp(other.data() + matched, piece, size) == 0) {
+                matched += size;
+                return;
+            }
+            same = false;
+            line.assign(other, 0, matched);
+        }
+        line.append(piece, size);
+    });
+    consumeLineEnd();
+    if (same && matched != other.size()) {
+        same = false;  // a beginning of other, but shorter
+        line.assign(other, 0, matched);
     }
-
-    // A line feed right after the carriage return belongs to the line end.
-    if (haveByte() && buffer_[position_] == kLineFeed) ++position_;
+    return same;
 }
 
 bool TextLineReader::eof() {

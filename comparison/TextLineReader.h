@@ -44,6 +44,12 @@ public:
     // asking the system. Pending: 104, or the system's error number.
     void readLine(Line& line);
 
+    // Reads the next line as readLine does and answers whether it equals
+    // `other`. Comparing while reading spares copying the bytes of a line
+    // that turns out equal: `line` receives the line only when it differs,
+    // and is left empty otherwise.
+    bool readLineComparing(const Line& other, Line& line);
+
     // Whether the input has ended; consumes nothing and looks at most one
     // block ahead. Pending: 104, or the system's error number.
     bool eof();
@@ -68,10 +74,22 @@ private:
     // failed: the failure is pending, the buffer stays empty, and the caller
     // goes on as if it had met byte 26. At the end of the input, stores a 26.
     bool fetchBlock();
+    // Content of a line: hands every run of bytes up to the next 13 or 26
+    // to takePiece(const char*, size_t); that 13 or 26 stays unconsumed.
+    template <typename TakePiece> void readContent(TakePiece takePiece);
+    // Line end: up to and including the next 13, stopping before a 26, and
+    // a 10 right after that 13.
+    void consumeLineEnd();
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.
     bool haveByte() { return position_ < end_ || fetchBlock(); }
+
+    // Finds every 13 and 26 in a newly fetched block at once, which is much
+    // cheaper than looking for them line by line.
+    void markLineStops() noexcept;
+    // The index of the first 13 or 26 at or after position_, or end_.
+    std::uint32_t nextLineStop() const noexcept;
 
     State state_ = State::Unassigned;
     Source source_ = Source::File;   // meaningful while open
@@ -80,6 +98,7 @@ private:
     unsigned char buffer_[kBlockSize] = {};
     std::uint32_t end_ = 0;          // valid bytes in buffer_
     std::uint32_t position_ = 0;     // next byte to consume; position_ <= end_
+    std::uint64_t lineStops_[2] = {};  // bit i set: buffer_[i] is 13 or 26, for i < end_
 };
 
 }  // namespace comparison

@@ -52,7 +52,8 @@ constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 
-constexpr std::size_t kReadAheadSize = 128 * 1024;
+constexpr std::size_t kReadAheadSize = 64 * 1024;
+constexpr std::size_t kUsualRequest = 128;  // what the text line reader asks for
 
 thread_local DWORD lastError = 0;
 
@@ -188,7 +189,12 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         if (const DWORD error = refill(file)) return failed(error);
     }
     const std::size_t count = std::min<std::size_t>(bytesToRead, file.end - file.next);
-    std::memcpy(buffer, file.readAhead.get() + file.next, count);
+    const unsigned char* from = file.readAhead.get() + file.next;
+    if (count == kUsualRequest) {
+        std::memcpy(buffer, from, kUsualRequest);  // a fixed size: copied inline
+    } else {
+        std::memcpy(buffer, from, count);
+    }
     file.next += count;
     if (bytesRead) *bytesRead = static_cast<DWORD>(count);
     return TRUE;

@@ -108,3 +108,58 @@ TEST(ReaderProperty, RandomInputsInRandomReadsFollowTheRules) {
     }
     scripted::reset();
 }
+
+namespace {
+
+// A copy of the input with a few bytes changed, added or taken away.
+std::string mutated(std::string input, std::mt19937_64& random) {
+    const int edits = static_cast<int>(random() % 4);
+    for (int n = 0; n < edits; ++n) {
+        const std::size_t at = input.empty() ? 0 : random() % input.size();
+        const char byte = "ab\r\n\0"[random() % 5];
+        switch (random() % 3) {
+        case 0: if (!input.empty()) input[at] = byte; break;
+        case 1: input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
+        default: if (!input.empty()) input.erase(at, 1); break;
+        }
+    }
+    return input;
+}
+
+}  // namespace
+
+TEST(ReaderProperty, ReadingWhileComparingGivesTheSameLinesAndVerdicts) {
+    const std::uint64_t cases = environmentNumber("READER_PROPERTY_CASES", 20000);
+    const std::uint64_t firstSeed = environmentNumber("READER_PROPERTY_SEED", 20261222);
+    for (std::uint64_t n = 0; n < cases; ++n) {
+        const std::uint64_t seed = firstSeed + n;
+        std::mt19937_64 random(seed);
+        const std::string first = randomInput(random);
+        const std::string second = mutated(first, random);
+        scripted::reset();
+        scripted::addFile("first", randomReads(first, random));
+        scripted::addFile("second", randomReads(second, random));
+
+        comparison::TextLineReader firstReader, secondReader;
+        firstReader.assign("first");
+        secondReader.assign("second");
+        firstReader.open();
+        secondReader.open();
+        ModelReader firstModel(first), secondModel(second);
+        comparison::Line firstLine, secondLine;
+        bool failed = false;
+        for (int line = 0; line < 40 && !failed; ++line) {
+            firstReader.readLine(firstLine);
+            const bool same = secondReader.readLineComparing(firstLine, secondLine);
+            const std::string expectedFirst = firstModel.readLine();
+            const std::string expected = secondModel.readLine();
+            failed |= firstLine != expectedFirst || same != (expected == expectedFirst) ||
+                      secondLine != (same ? "" : expected) || secondReader.eof() != secondModel.eof();
+        }
+        failed |= comparison::pendingIOResult() != 0;
+        if (failed) {
+            FAIL() << "comparing while reading breaks the rules for READER_PROPERTY_SEED=" << seed;
+        }
+    }
+    scripted::reset();
+}

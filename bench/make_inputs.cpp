@@ -1,0 +1,41 @@
+// Writes the benchmark's input files into a folder: a base file of about
+// 100 MB in 1,000,000 lines, an identical copy, one with every tenth line
+// changed, and one with every line changed.
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kLines = 1'000'000;
+constexpr int kLineLength = 98;  // plus CR LF: 100 bytes a line
+
+bool writeFile(const std::string& path, int changeEvery) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::mt19937 random(42);  // the same text in every file
+    std::string line(kLineLength, ' ');
+    for (int n = 0; n < kLines; ++n) {
+        for (char& byte : line) byte = static_cast<char>('a' + random() % 26);
+        if (changeEvery && n % changeEvery == 0) line[kLineLength / 2] = '#';
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), out);
+        line.resize(kLineLength);
+    }
+    return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool written = writeFile(folder + "/base.txt", 0) && writeFile(folder + "/same.txt", 0) &&
+                         writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1);
+    if (!written) std::perror(folder.c_str());
+    return written ? 0 : 1;
+}

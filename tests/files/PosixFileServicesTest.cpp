@@ -1,0 +1,212 @@
+// The POSIX layer of the file services: Windows error numbers for POSIX
+// conditions, opening that never hangs, and reads served from a read-ahead.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/files/FileServices.h"
+#include "support/TempDir.h"
+
+using namespace files;
+
+namespace {
+
+HANDLE openForReading(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The error number with which opening `path` is refused, 0 when it opens.
+DWORD openError(const std::string& path) {
+    const HANDLE handle = openForReading(path);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return 0;
+    }
+    return GetLastError();
+}
+
+std::string readEverything(HANDLE handle) {
+    std::string all;
+    char block[128];
+    DWORD count = 0;
+    while (ReadFile(handle, block, sizeof block, &count, nullptr) && count > 0) all.append(block, count);
+    return all;
+}
+
+void makeSocketFile(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+}  // namespace
+
+TEST(PosixFileServices, RefusedOpensGiveWindowsErrorNumbers) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x");
+    std::filesystem::create_symlink(folder.path("nowhere"), folder.path("dangling"));
+    std::filesystem::create_symlink(folder.path("loop"), folder.path("loop"));
+    makeSocketFile(folder.path("socket"));
+    struct Case {
+        const char* name;
+        std::string path;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"missing file", folder.path("missing.txt"), 2},
+        {"missing file in the current folder", "rovnemer-no-such-file.txt", 2},
+        {"missing folder", folder.path("missing/file.txt"), 3},
+        {"missing folder with a trailing slash", folder.path("missing/"), 3},
+        {"a file used as a folder", file + "/inner", 3},
+        {"a folder", folder.makeFolder("folder"), 5},
+        {"the root folder", "/", 5},
+        {"a link to nowhere", folder.path("dangling"), 2},
+        {"a link to itself", folder.path("loop"), 1921},
+        {"a name too long", folder.path(std::string(300, 'n')), 206},
+        {"a socket", folder.path("socket"), 1},
+        {"an empty name", "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openError(c.path), c.error);
+    }
+}
+
+TEST(PosixFileServices, AccessRefusedGives5) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    TempDir folder;
+    const std::string file = folder.write("secret.txt", "x");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_EQ(openError(file), 5u);
+}
+
+TEST(PosixFileServices, TooManyOpenFilesGives4) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    // No descriptor is free once the limit is the lowest one not in use.
+    int lowestFree = ::dup(0);
+    ::close(lowestFree);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const DWORD error = openError(file);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(error, 4u);
+}
+
+TEST(PosixFileServices, FifoWithoutWriterOpensAtOnceAndReadsAsEmpty) {
+    TempDir folder;
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const HANDLE handle = openForReading(fifo);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readEverything(handle), "");
+    EXPECT_TRUE(CloseHandle(handle));
+}
+
+TEST(PosixFileServices, FifoWaitsForItsWriterAfterOpening) {
+    TempDir folder;
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream out(fifo, std::ios::binary);  // blocks until the reader is there
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        out << "late\r\n";
+    });
+    // The writer opens after us; wait until it is connected before reading.
+    const HANDLE handle = openForReading(fifo);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    std::string all;
+    for (int attempt = 0; attempt < 200 && all.empty(); ++attempt) {
+        all = readEverything(handle);
+        if (all.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    writer.join();
+    EXPECT_EQ(all, "late\r\n");
+    CloseHandle(handle);
+}
+
+TEST(PosixFileServices, NonBlockingStandardInputIsWaitedFor) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int saved = ::dup(0);
+    ::dup2(ends[0], 0);
+    ::close(ends[0]);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(::write(ends[1], "typed", 5), 5);
+        ::close(ends[1]);
+    });
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    ASSERT_NE(input, INVALID_HANDLE_VALUE);
+    const std::string all = readEverything(input);
+    writer.join();
+    ::dup2(saved, 0);
+    ::close(saved);
+    EXPECT_EQ(all, "typed");
+    EXPECT_TRUE(CloseHandle(input));
+    EXPECT_NE(::fcntl(0, F_GETFD), -1) << "closing the standard input's handle keeps descriptor 0";
+}
+
+TEST(PosixFileServices, ClosedStandardInputCannotBeTaken) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, which has not taken it yet
+    EXPECT_EXIT(
+        {
+            ::close(0);
+            const bool refused = GetStdHandle(STD_INPUT_HANDLE) == INVALID_HANDLE_VALUE;
+            std::exit(refused && GetLastError() == ERROR_INVALID_HANDLE ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PosixFileServices, SmallRequestsGiveTheWholeFileAcrossTheReadAhead) {
+    TempDir folder;
+    std::mt19937 random(7);
+    std::string bytes(1'000'003, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    const HANDLE handle = openForReading(folder.write("big.bin", bytes));
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(readEverything(handle) == bytes);
+    CloseHandle(handle);
+}
+
+TEST(PosixFileServices, ReadFailureGivesItsErrorNumber) {
+    // Reading a process's memory at address 0 fails with EIO.
+    const HANDLE handle = openForReading("/proc/self/mem");
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    char block[128];
+    DWORD count = 99;
+    EXPECT_FALSE(ReadFile(handle, block, sizeof block, &count, nullptr));
+    EXPECT_EQ(GetLastError(), 1117u);
+    EXPECT_EQ(count, 0u);
+    CloseHandle(handle);
+}
+
+TEST(PosixFileServices, OnlyReadingExistingFilesIsOffered) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x");
+    EXPECT_EQ(CreateFileA(file.c_str(), 0x40000000u, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 87u);
+    EXPECT_EQ(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, 2, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 87u);
+}
