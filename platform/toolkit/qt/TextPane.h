@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -127,15 +128,17 @@ private:
     class Advances {
     public:
         void reset(const QFont& font);
-        qreal of(char32_t code) const;
+        qreal of(char32_t code) const { return code < kTableSize ? table_[code] : rare(code); }
         qreal tabStop(qreal x) const;  // the next tab stop right of x
         qreal averageWidth() const noexcept { return average_; }
 
     private:
+        qreal rare(char32_t code) const;
+
         static constexpr char32_t kTableSize = 0x500;
-        static constexpr std::size_t kMapCap = 4096;   // past it the map starts afresh
+        static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
         QFontMetricsF metrics_{QFont()};
-        mutable std::array<qreal, kTableSize> table_{};  // < 0: not measured yet
+        std::array<qreal, kTableSize> table_{};       // filled by reset()
         mutable std::unordered_map<char32_t, qreal> map_;
         qreal average_ = 1;
         qreal tabWidth_ = 8;  // 8 average widths, > 0
@@ -186,37 +189,46 @@ private:
     Action actionFor(const QKeyEvent& event) const;
     void perform(Action action, bool extend, const QString& text);
 
+    // Content changes by the interface.
+    void contentReplaced();
+    void linesAppended(std::size_t first, bool longestChanged);
+
     // Decoding and measuring.
     std::shared_ptr<DecodedLine> decoded(std::size_t line) const;
+    void keepDecoded(std::size_t line, const std::shared_ptr<DecodedLine>& decoded) const;
+    void forgetDecoded() const;
     void decodeInto(std::string_view bytes, std::u16string& text) const;
+    // decoded(), and without wrap measured too: the line is about to be shown.
+    std::shared_ptr<DecodedLine> shown(std::size_t line) const;
     std::size_t lineLength(std::size_t line) const;
+    // Moves past the character at `at`, adding its advance to x (a tab goes
+    // to the next stop); returns where the next character begins.
     std::size_t step(std::u16string_view text, std::size_t at, qreal& x) const;
     void measure(DecodedLine& line) const;
     void noteWidth(qreal width) const;
     void measureLongest() const;
     void resetFontMetrics();
-    void forgetDecoded() const;
 
     // Rows.
     bool layoutNeeded() const;
+    bool wrapLayoutCurrent() const;
     void ensureLayout() const;
-    void layOutAll() const;
     void breakRows(std::u16string_view text, std::vector<std::size_t>& breaks) const;
-    void breakLines(std::size_t first, std::size_t count, std::vector<std::size_t>& breaks,
-                    std::vector<std::size_t>& rowsPerLine) const;
+    void breakLines(std::size_t first, std::size_t count, std::size_t startRow, std::vector<std::size_t>& rowEnds,
+                    std::vector<std::size_t>& breaks) const;
     void relayLines(std::size_t first, std::size_t oldCount, std::size_t newCount) const;
     RowSpan rowSpan(std::size_t row) const;
+    RowSpan laidOutSpan(std::size_t row) const;  // word wrap, layout as it stands
     std::size_t rowOf(Position position, bool atRowEnd) const;
+    // x and columns are counted from the row's start.
     qreal xInRow(const RowSpan& span, const DecodedLine& line, std::size_t column) const;
     std::size_t columnAtX(const RowSpan& span, const DecodedLine& line, qreal x, bool& atRowEnd) const;
     Position positionAt(QPoint viewportPoint, bool& atRowEnd) const;
-    int rowHeight() const noexcept { return rowHeight_; }
     std::size_t visibleRows() const;
-    qreal textLeft() const;
+    qreal textLeft() const;  // the viewport's x of the rows' x 0
 
     // Scrolling.
     void updateScrollBars() const;
-    void scrollToRow(std::size_t row);
     void ensureCaretVisible();
 
     // Caret and selection.
@@ -227,14 +239,15 @@ private:
     Position wordRight(Position position) const;
     void moveCaret(Position to, bool extend, bool atRowEnd = false);
     void moveVertically(std::ptrdiff_t rows, bool extend);
+    void dragTo(QPoint viewportPoint);
     void selectWordAt(Position position);
     Position selectionStart() const noexcept { return std::min(anchor_, caret_); }
     Position selectionEnd() const noexcept { return std::max(anchor_, caret_); }
     void restartBlink();
 
-    // Editing, each the user's: they end with textEdited().
+    // Editing. The user's edits end with userEdited(), which emits textEdited().
     void replaceSelection(std::u16string_view text);
-    void deleteSelection();
+    void replaceLines(std::size_t first, std::size_t count, std::vector<std::u16string> texts);
     void userEdited();
 
     void paintRow(QPainter& painter, const RowSpan& span, const DecodedLine& line, int top) const;
@@ -258,9 +271,10 @@ private:
     QBasicTimer blinkTimer_;      // runs only while the pane has focus
     bool caretShown_ = false;     // the blink's phase
     QBasicTimer dragTimer_;       // runs while a drag is held outside the viewport
-    bool dragging_ = false;       // the left button went down in the text
+    bool dragging_ = false;       // the left button went down in the text and is held
     QPoint dragPoint_;            // the last mouse position of the drag
     int wheelRemainder_ = 0;      // wheel angle not yet turned into rows
+    bool revealCaretOnShow_ = false;  // the caret moved while hidden
 
     // Derived from the lines and the font, rebuilt on demand, hence mutable.
     QFont paintFont_;             // the widget's font, without shaping
@@ -271,7 +285,6 @@ private:
     mutable std::size_t cachedUnits_ = 0;              // units held by cache_
     mutable std::size_t decodeCount_ = 0;
     mutable qreal widest_ = 0;    // the widest line measured so far, without wrap
-    mutable std::size_t measuredLongest_ = static_cast<std::size_t>(-1);  // its index, when LineStore's longest
     mutable WrapLayout wrap_;     // meaningful in word wrap only
 };
 

@@ -1,0 +1,130 @@
+#pragma once
+// What a backend (Qt on Linux, the system's own controls on Windows) gives
+// the toolkit: a peer for each component, which shows it and reports what
+// the user does. Components keep the behaviour; peers only show and report.
+// No type of a backend appears here.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LineStore.h"
+#include "Types.h"
+
+namespace toolkit {
+
+// What a peer reports, to the component it belongs to. Every report comes on
+// the user-interface thread, from inside the backend's event handling, and
+// none may throw: components run the program's handlers inside the
+// application's guard.
+class PeerEvents {
+public:
+    virtual void peerTextEdited() noexcept {}              // the user changed the text
+    virtual void peerKeyPressed(char32_t /*key*/) noexcept {}  // a character key, before the control takes it
+    virtual void peerFocusEntered(FocusCause /*cause*/) noexcept {}
+    virtual void peerClicked() noexcept {}
+    virtual void peerActivated() noexcept {}           // the window became the active one
+    virtual void peerCloseRequested() noexcept {}      // the user asked the window to close
+
+protected:
+    ~PeerEvents() = default;
+};
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void setBounds(const Bounds& bounds) = 0;
+    // Gives the control the focus; it reports FocusCause::Code.
+    virtual void setFocus() = 0;
+    virtual bool hasFocus() const = 0;
+};
+
+class LabelPeer : public ControlPeer {
+public:
+    virtual void setText(std::string_view text) = 0;
+    virtual void setColor(const Color& color) = 0;
+    // The room that `text` takes in the label's font, on one line.
+    virtual Size textSize(std::string_view text) const = 0;
+};
+
+// Setting the text reports nothing back: peerTextEdited is for the user's edits.
+class EditPeer : public ControlPeer {
+public:
+    virtual std::string text() const = 0;
+    virtual void setText(std::string_view text) = 0;
+    virtual void selectAll() = 0;
+    virtual std::string selectedText() const = 0;
+};
+
+class MemoPeer : public ControlPeer {
+public:
+    virtual void setReadOnly(bool readOnly) = 0;
+    // A memo with a horizontal scroll bar does not wrap its lines; any other wraps them.
+    virtual void setScrollBars(ScrollBars scrollBars) = 0;
+    virtual void setCursor(Cursor cursor) = 0;
+    virtual void clear() = 0;
+    virtual void appendLines(const LineStore& lines) = 0;
+    virtual std::size_t lineCount() const = 0;
+    virtual std::string line(std::size_t index) const = 0;
+};
+
+class ButtonPeer : public ControlPeer {
+public:
+    virtual void setText(std::string_view text) = 0;
+};
+
+class CheckBoxPeer : public ControlPeer {
+public:
+    virtual void setText(std::string_view text) = 0;
+    virtual void setChecked(bool checked) = 0;
+    virtual bool checked() const = 0;
+};
+
+class FormPeer {
+public:
+    virtual ~FormPeer() = default;
+    virtual void setCaption(std::string_view caption) = 0;
+    // The window's outer place and size, frame and caption included.
+    virtual void setBounds(const Bounds& bounds) = 0;
+    virtual void setColor(const Color& color) = 0;
+    virtual void setFont(const FontSpec& font) = 0;
+    // Tab and Shift+Tab walk the controls in this order.
+    virtual void setTabOrder(const std::vector<ControlPeer*>& controls) = 0;
+    virtual void show(ShowCommand how) = 0;
+    virtual void hide() = 0;
+};
+
+class ApplicationPeer {
+public:
+    virtual ~ApplicationPeer() = default;
+    virtual void setTitle(std::string_view title) = 0;
+    // The program's icon, as the text of a 32x32 XPM picture.
+    virtual void setIcon(std::string_view xpm) = 0;
+    virtual ShowCommand startupShowCommand() const = 0;
+    // Takes events and hands them to their windows until quit() is called.
+    virtual void runEventLoop() = 0;
+    virtual void quit() = 0;
+    virtual void releaseMouseCapture() = 0;
+    // A modal box with the stop icon and one OK button, owned by `owner`
+    // (null: by nothing); returns when it is dismissed.
+    virtual void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::unique_ptr<ApplicationPeer> createApplication() = 0;
+    virtual std::unique_ptr<FormPeer> createForm(PeerEvents& events) = 0;
+    virtual std::unique_ptr<LabelPeer> createLabel(FormPeer& form, PeerEvents& events) = 0;
+    virtual std::unique_ptr<EditPeer> createEdit(FormPeer& form, PeerEvents& events) = 0;
+    virtual std::unique_ptr<MemoPeer> createMemo(FormPeer& form, PeerEvents& events) = 0;
+    virtual std::unique_ptr<ButtonPeer> createButton(FormPeer& form, PeerEvents& events) = 0;
+    virtual std::unique_ptr<CheckBoxPeer> createCheckBox(FormPeer& form, PeerEvents& events) = 0;
+};
+
+// The backend that the program is linked with. Called once, first thing;
+// argc and argv may be read by it.
+std::unique_ptr<Backend> createBackend(int& argc, char** argv);
+
+}  // namespace toolkit

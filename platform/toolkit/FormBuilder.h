@@ -1,0 +1,42 @@
+#pragma once
+// Builds a form's controls from its parsed description, through a registry
+// of the component kinds, and binds their events to the form's handlers.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FormDescription.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+class FormBuilder {
+public:
+    FormBuilder(TForm& form, const HandlerTable& handlers) : form_(form), handlers_(handlers) {}
+
+    // Raises Exception, naming the place, at the first thing it cannot build.
+    void build(const FormDescription& description, std::string_view className);
+
+private:
+    using ControlMaker = std::unique_ptr<TControl> (FormBuilder::*)(const ComponentDescription&);
+
+    void applyFormProperties(const ComponentDescription& description);
+    std::unique_ptr<TControl> makeLabel(const ComponentDescription& description);
+    std::unique_ptr<TControl> makeEdit(const ComponentDescription& description);
+    std::unique_ptr<TControl> makeMemo(const ComponentDescription& description);
+    std::unique_ptr<TControl> makeButton(const ComponentDescription& description);
+    std::unique_ptr<TControl> makeCheckBox(const ComponentDescription& description);
+    // Left, Top, Width, Height and TabOrder, which every control has; false
+    // for any other property.
+    bool applyCommonProperty(TControl& control, const PropertyDescription& property, Bounds& bounds,
+                             const std::string& place);
+    template <class Event>
+    Event boundHandler(const PropertyValue& value, const std::string& place) const;
+    void applyTabOrder();
+
+    TForm& form_;
+    const HandlerTable& handlers_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,82 @@
+#include "TApplication.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "platform/errors/Exception.h"
+
+namespace toolkit {
+
+namespace {
+
+// Ends the process at once: the windows are gone by then, and the system
+// takes back everything else.
+[[noreturn]] void endProcess(int exitCode) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+std::string messageOf(const std::exception& error) {
+    if (const auto* exception = dynamic_cast<const Exception*>(&error)) return exception->message();
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
+    return error.what();
+}
+
+}  // namespace
+
+std::string errorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+    return text;
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : backend_(createBackend(argc, argv)), peer_(backend_->createApplication()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::setTitle(std::string_view title) {
+    title_ = title;
+    peer_->setTitle(title);
+}
+
+void TApplication::run() {
+    if (mainForm_) mainForm_->peer().show(peer_->startupShowCommand());
+    peer_->runEventLoop();
+}
+
+void TApplication::halt(int exitCode) {
+    mainForm_.reset();
+    endProcess(exitCode);
+}
+
+void TApplication::guard(const std::function<void()>& handling) noexcept {
+    try {
+        handling();
+    } catch (const std::exception& error) {
+        reportError(error);
+    } catch (...) {
+        reportError(Exception("Unknown error"));
+    }
+}
+
+void TApplication::reportError(const std::exception& error) noexcept {
+    try {
+        peer_->releaseMouseCapture();
+        if (dynamic_cast<const EAbort*>(&error)) return;
+        peer_->showErrorBox(errorBoxText(messageOf(error)), title_, mainForm_ ? &mainForm_->peer() : nullptr);
+    } catch (...) {
+        // Showing the box failed (memory is gone): the event ends all the same.
+    }
+}
+
+void TApplication::failStartUp(const std::exception& error) noexcept {
+    try {
+        peer_->showErrorBox(errorBoxText(messageOf(error)), "Application Error", nullptr);
+    } catch (...) {
+    }
+    endProcess(1);
+}
+
+}  // namespace toolkit

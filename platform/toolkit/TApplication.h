@@ -1,0 +1,77 @@
+#pragma once
+// The application object: the program's title, icon and main window, the
+// event loop, the guard around every event, the error box, and the end.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Backend.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+// An error's message as the error box shows it: a period is added when the
+// last byte is greater than "." (so after a letter or a digit), not after
+// ".", "!", ",", "-", ")", a blank or any other byte below ".".
+std::string errorBoxText(std::string_view message);
+
+class TApplication {
+public:
+    // Starts the toolkit; argc and argv may be read by its backend.
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string_view title);
+    void setIcon(std::string_view xpm) { peer_->setIcon(xpm); }
+
+    // Creates the main window, owned by the application. When it cannot be
+    // built, a last-resort box captioned "Application Error" says why and
+    // the program ends with exit code 1.
+    template <class Form>
+    Form& createForm() {
+        try {
+            auto form = std::make_unique<Form>(*this);
+            Form& created = *form;
+            mainForm_ = std::move(form);
+            return created;
+        } catch (const std::exception& error) {
+            failStartUp(error);
+        }
+    }
+
+    TForm* mainForm() const { return mainForm_.get(); }
+
+    // Shows the main window as the start-up show command asks and takes
+    // events until the quit request comes.
+    void run();
+    // Asks the event loop to end once the current event is handled.
+    void quit() { peer_->quit(); }
+    // Destroys the main window and ends the process at once.
+    [[noreturn]] void halt(int exitCode);
+
+    // Runs the handling of one event. What escapes it goes to reportError,
+    // and the event counts as handled: nothing leaves the guard.
+    void guard(const std::function<void()>& handling) noexcept;
+    // Cancels the mouse capture; shows the error box for every error but
+    // the silent EAbort.
+    void reportError(const std::exception& error) noexcept;
+
+    Backend& backend() const { return *backend_; }
+    ApplicationPeer& peer() const { return *peer_; }
+
+private:
+    [[noreturn]] void failStartUp(const std::exception& error) noexcept;
+
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<ApplicationPeer> peer_;
+    std::unique_ptr<TForm> mainForm_;
+    std::string title_;
+};
+
+}  // namespace toolkit

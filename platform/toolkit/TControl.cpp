@@ -1,0 +1,17 @@
+#include "TControl.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+void TControl::setBounds(const Bounds& bounds) {
+    bounds_ = bounds;
+    peer().setBounds(bounds);
+}
+
+void TControl::runHandler(const std::function<void()>& handler) noexcept {
+    owner_.application().guard(handler);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,33 @@
+#include "TEdit.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+TEdit::TEdit(TForm& owner, std::string name)
+    : TControl(owner, std::move(name)), peer_(owner.application().backend().createEdit(owner.peer(), *this)) {}
+
+void TEdit::setText(std::string_view text) {
+    if (text == peer_->text()) return;
+    peer_->setText(text);
+    changed();
+}
+
+void TEdit::peerTextEdited() noexcept {
+    runHandler([&] { changed(); });
+}
+
+void TEdit::peerKeyPressed(char32_t key) noexcept {
+    if (OnKeyPress) runHandler([&] { OnKeyPress(this, key); });
+}
+
+void TEdit::peerFocusEntered(FocusCause cause) noexcept {
+    if (cause == FocusCause::Keyboard || cause == FocusCause::Code) peer_->selectAll();
+}
+
+void TEdit::changed() {
+    if (OnChange && !owner().loading()) OnChange(this);
+}
+
+}  // namespace toolkit

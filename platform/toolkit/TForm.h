@@ -1,0 +1,81 @@
+#pragma once
+// A window, built with all its controls from a stored description. It owns
+// its controls; the program looks them up by name once, when it is built.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "TControl.h"
+#include "platform/errors/Exception.h"
+
+namespace toolkit {
+
+class TApplication;
+
+using EventHandler = std::variant<TNotifyEvent, TKeyPressEvent>;
+// The form's handlers by the names that the description binds events to.
+using HandlerTable = std::map<std::string, EventHandler, std::less<>>;
+
+template <class Form>
+EventHandler handler(Form* form, void (Form::*method)(TObject*)) {
+    return TNotifyEvent([form, method](TObject* sender) { (form->*method)(sender); });
+}
+
+template <class Form>
+EventHandler handler(Form* form, void (Form::*method)(TObject*, char32_t)) {
+    return TKeyPressEvent([form, method](TObject* sender, char32_t key) { (form->*method)(sender, key); });
+}
+
+class TForm : public TObject, protected PeerEvents {
+public:
+    // Builds the window and its controls from `description`, whose form
+    // must be of kind `className`. Raises Exception, naming the place, for
+    // a description that cannot be built: an unknown kind, property or
+    // handler, or a value of the wrong sort.
+    TForm(TApplication& application, std::string_view className, std::string_view description,
+          const HandlerTable& handlers);
+    ~TForm() override;
+
+    TApplication& application() const { return application_; }
+
+    // The control of this kind and name; raises Exception when there is none.
+    template <class Control>
+    Control& find(std::string_view name) const {
+        for (const auto& control : controls_)
+            if (control->name() == name)
+                if (auto* found = dynamic_cast<Control*>(control.get())) return *found;
+        throw Exception("the window " + name_ + " has no control " + std::string(name) + " of the kind asked for");
+    }
+
+    const std::string& name() const { return name_; }
+    const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
+    // True while the form is being built: no change event is raised then.
+    bool loading() const { return loading_; }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string_view caption);
+
+    TNotifyEvent OnActivate;
+
+    FormPeer& peer() const { return *peer_; }
+
+private:
+    friend class FormBuilder;
+
+    void peerActivated() noexcept override;
+    void peerCloseRequested() noexcept override;
+
+    TApplication& application_;
+    std::unique_ptr<FormPeer> peer_;
+    std::vector<std::unique_ptr<TControl>> controls_;  // in creation order
+    std::string name_;
+    std::string caption_;
+    bool loading_ = true;
+    bool activated_ = false;  // OnActivate runs at the first activation only
+};
+
+}  // namespace toolkit

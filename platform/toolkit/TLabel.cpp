@@ -1,0 +1,32 @@
+#include "TLabel.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+TLabel::TLabel(TForm& owner, std::string name)
+    : TControl(owner, std::move(name)), peer_(owner.application().backend().createLabel(owner.peer(), *this)) {}
+
+void TLabel::setCaption(std::string_view caption) {
+    caption_ = caption;
+    peer_->setText(caption);
+    fitToText();
+}
+
+void TLabel::setColor(const Color& color) { peer_->setColor(color); }
+
+void TLabel::setBounds(const Bounds& bounds) {
+    TControl::setBounds(bounds);
+    fitToText();
+}
+
+void TLabel::fitToText() {
+    const Size size = peer_->textSize(caption_.empty() ? std::string_view(" ") : std::string_view(caption_));
+    Bounds fitted = bounds();
+    fitted.width = size.width;
+    fitted.height = size.height;
+    if (fitted != bounds()) TControl::setBounds(fitted);
+}
+
+}  // namespace toolkit

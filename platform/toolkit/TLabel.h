@@ -1,0 +1,33 @@
+#pragma once
+// A line of text. It sizes itself to its text, keeping its left and top,
+// whenever the text changes; an empty label is as wide as a blank. It is
+// opaque: its whole rectangle shows its colour.
+
+#include <memory>
+#include <optional>
+
+#include "TControl.h"
+
+namespace toolkit {
+
+class TLabel : public TControl {
+public:
+    TLabel(TForm& owner, std::string name);
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string_view caption);
+
+    // Its own colour; without one, the form's.
+    void setColor(const Color& color);
+
+    void setBounds(const Bounds& bounds) override;
+    LabelPeer& peer() const override { return *peer_; }
+
+private:
+    void fitToText();
+
+    std::unique_ptr<LabelPeer> peer_;
+    std::string caption_;
+};
+
+}  // namespace toolkit

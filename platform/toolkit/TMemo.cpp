@@ -1,0 +1,30 @@
+#include "TMemo.h"
+
+#include "TApplication.h"
+#include "TForm.h"
+
+namespace toolkit {
+
+TMemo::TMemo(TForm& owner, std::string name)
+    : TControl(owner, std::move(name)), peer_(owner.application().backend().createMemo(owner.peer(), *this)) {}
+
+void TMemo::appendLine(std::string_view line) {
+    LineStore one;
+    one.append(line);
+    peer_->appendLines(one);
+}
+
+void TMemo::setLines(const std::vector<std::string>& lines) {
+    LineStore all;
+    for (const auto& line : lines) all.append(line);
+    peer_->clear();
+    peer_->appendLines(all);
+}
+
+std::vector<std::string> TMemo::lines() const {
+    std::vector<std::string> all;
+    for (std::size_t i = 0; i < peer_->lineCount(); ++i) all.push_back(peer_->line(i));
+    return all;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,36 @@
+#pragma once
+// A pane of lines. A memo with a horizontal scroll bar scrolls long lines
+// sideways; any other wraps them at its width. Lines are bytes, shown as
+// UTF-8 when they are valid UTF-8 and as Windows-1251 otherwise.
+
+#include <memory>
+
+#include "TControl.h"
+
+namespace toolkit {
+
+class TMemo : public TControl {
+public:
+    TMemo(TForm& owner, std::string name);
+
+    void setReadOnly(bool readOnly) { peer_->setReadOnly(readOnly); }
+    void setScrollBars(ScrollBars scrollBars) { peer_->setScrollBars(scrollBars); }
+    void setCursor(Cursor cursor) { peer_->setCursor(cursor); }
+
+    void clear() { peer_->clear(); }
+    void appendLine(std::string_view line);
+    // Appends many lines at once, much faster than one by one.
+    void appendLines(const LineStore& lines) { peer_->appendLines(lines); }
+    void setLines(const std::vector<std::string>& lines);
+
+    std::size_t lineCount() const { return peer_->lineCount(); }
+    std::string line(std::size_t index) const { return peer_->line(index); }
+    std::vector<std::string> lines() const;
+
+    MemoPeer& peer() const override { return *peer_; }
+
+private:
+    std::unique_ptr<MemoPeer> peer_;
+};
+
+}  // namespace toolkit

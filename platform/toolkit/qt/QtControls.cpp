@@ -1,0 +1,190 @@
+#include "QtControls.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+
+namespace toolkit::qt {
+
+namespace {
+
+// The classic sizeable frame that the window was designed with: outer sizes
+// in the window description include it.
+constexpr int kFrameBorder = 4;
+constexpr int kCaptionHeight = 19;
+
+// Faces that stand in for the design face where it is missing, with about
+// its metrics.
+const QStringList kReplacementFaces = {"Liberation Sans", "Arimo", "DejaVu Sans"};
+
+FocusCause causeOf(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return FocusCause::Keyboard;
+    case Qt::MouseFocusReason: return FocusCause::Mouse;
+    case Qt::OtherFocusReason: return FocusCause::Code;
+    default: return FocusCause::WindowActivation;
+    }
+}
+
+// The character that a key gives, as a text box sees it typed: 0 for keys
+// that type nothing.
+char32_t typedCharacter(const QKeyEvent& event) {
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (enter) {
+        if (event.modifiers() & Qt::AltModifier) return 0;
+        return event.modifiers() & Qt::ControlModifier ? U'\n' : U'\r';
+    }
+    const QString text = event.text();
+    if (text.isEmpty() || (event.modifiers() & Qt::AltModifier)) return 0;
+    return text.toUcs4().value(0);
+}
+
+}  // namespace
+
+QString toQString(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QColor toQColor(const Color& color, const QPalette& palette) {
+    if (!color.isSystem()) return QColor(color.red(), color.green(), color.blue());
+    switch (color.systemColor()) {
+    case Color::System::ButtonFace: return palette.color(QPalette::Button);
+    case Color::System::WindowText: return palette.color(QPalette::WindowText);
+    case Color::System::Window: return palette.color(QPalette::Base);
+    }
+    return palette.color(QPalette::Window);
+}
+
+QtForm::QtForm(PeerEvents& events) : events_(events) {}
+
+void QtForm::setCaption(std::string_view caption) { setWindowTitle(toQString(caption)); }
+
+void QtForm::setBounds(const Bounds& bounds) {
+    move(bounds.left, bounds.top);
+    const QSize client(bounds.width - 2 * kFrameBorder, bounds.height - 2 * kFrameBorder - kCaptionHeight);
+    resize(client);
+}
+
+void QtForm::setColor(const Color& color) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(color, palette));
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void QtForm::setFont(const FontSpec& spec) {
+    QString face = QString::fromStdString(spec.name);
+    const QStringList families = QFontDatabase::families();
+    if (!families.contains(face)) {
+        for (const QString& replacement : kReplacementFaces)
+            if (families.contains(replacement)) {
+                face = replacement;
+                break;
+            }
+    }
+    QFont font(face);
+    // A negative height is the characters' height in pixels; a positive one
+    // the whole cell's, which is a little taller.
+    font.setPixelSize(spec.height < 0 ? -spec.height : std::max(1, spec.height * 8 / 10));
+    QWidget::setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, toQColor(spec.color, palette));
+    palette.setColor(QPalette::ButtonText, toQColor(spec.color, palette));
+    palette.setColor(QPalette::Text, toQColor(spec.color, palette));
+    setPalette(palette);
+}
+
+void QtForm::setTabOrder(const std::vector<ControlPeer*>& controls) {
+    for (std::size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(dynamic_cast<QWidget*>(controls[i - 1]), dynamic_cast<QWidget*>(controls[i]));
+}
+
+void QtForm::show(ShowCommand how) {
+    switch (how) {
+    case ShowCommand::Maximized:
+        showMaximized();
+        break;
+    case ShowCommand::MinimizedWithoutActivation:
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        showMinimized();
+        return;
+    case ShowCommand::Normal:
+        QWidget::show();
+        break;
+    }
+    raise();
+    activateWindow();
+}
+
+void QtForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) events_.peerActivated();
+}
+
+void QtForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    events_.peerCloseRequested();
+}
+
+QtLabel::QtLabel(QtForm& form, PeerEvents&) : QLabel(&form) {
+    setTextFormat(Qt::PlainText);
+    setAutoFillBackground(true);  // opaque: the whole rectangle shows the colour
+    setMargin(0);
+    setIndent(0);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void QtLabel::setColor(const Color& color) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(color, palette));
+    setPalette(palette);
+}
+
+Size QtLabel::textSize(std::string_view text) const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
+}
+
+QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QLineEdit(&form), events_(events) {
+    connect(this, &QLineEdit::textEdited, this, [this] { events_.peerTextEdited(); });
+}
+
+void QtEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    events_.peerFocusEntered(causeOf(event->reason()));
+}
+
+void QtEdit::keyPressEvent(QKeyEvent* event) {
+    if (const char32_t key = typedCharacter(*event)) events_.peerKeyPressed(key);
+    QLineEdit::keyPressEvent(event);  // the box still takes the key
+}
+
+QtMemo::QtMemo(QtForm& form, PeerEvents&) : TextPane(&form) {}
+
+void QtMemo::setScrollBars(ScrollBars scrollBars) {
+    const bool horizontal = scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;
+    const bool vertical = scrollBars == ScrollBars::Vertical || scrollBars == ScrollBars::Both;
+    TextPane::setScrollBars(horizontal, vertical);
+    setWordWrap(!horizontal);
+}
+
+QtButton::QtButton(QtForm& form, PeerEvents& events) : QPushButton(&form) {
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [&events] { events.peerClicked(); });
+}
+
+void QtButton::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (enter && !held) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+QtCheckBox::QtCheckBox(QtForm& form, PeerEvents&) : QCheckBox(&form) {}
+
+}  // namespace toolkit::qt

@@ -1,0 +1,113 @@
+#pragma once
+// The Qt peers of the toolkit's components: thin adaptors, one per kind,
+// each a Qt widget that shows its component and reports what the user does.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "TextPane.h"
+#include "platform/toolkit/Backend.h"
+
+namespace toolkit::qt {
+
+QString toQString(std::string_view utf8);
+std::string toUtf8(const QString& text);
+QColor toQColor(const Color& color, const QPalette& palette);
+
+class QtForm final : public QWidget, public FormPeer {
+public:
+    explicit QtForm(PeerEvents& events);
+
+    void setCaption(std::string_view caption) override;
+    void setBounds(const Bounds& bounds) override;
+    void setColor(const Color& color) override;
+    void setFont(const FontSpec& font) override;
+    void setTabOrder(const std::vector<ControlPeer*>& controls) override;
+    void show(ShowCommand how) override;
+    void hide() override { QWidget::hide(); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    PeerEvents& events_;
+};
+
+class QtLabel final : public QLabel, public LabelPeer {
+public:
+    QtLabel(QtForm& form, PeerEvents& events);
+
+    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
+    void setFocus() override { QWidget::setFocus(); }
+    bool hasFocus() const override { return QWidget::hasFocus(); }
+    void setText(std::string_view text) override { QLabel::setText(toQString(text)); }
+    void setColor(const Color& color) override;
+    Size textSize(std::string_view text) const override;
+};
+
+class QtEdit final : public QLineEdit, public EditPeer {
+public:
+    QtEdit(QtForm& form, PeerEvents& events);
+
+    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
+    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return QWidget::hasFocus(); }
+    std::string text() const override { return toUtf8(QLineEdit::text()); }
+    void setText(std::string_view text) override { QLineEdit::setText(toQString(text)); }
+    void selectAll() override { QLineEdit::selectAll(); }
+    std::string selectedText() const override { return toUtf8(QLineEdit::selectedText()); }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    PeerEvents& events_;
+};
+
+class QtMemo final : public TextPane, public MemoPeer {
+public:
+    QtMemo(QtForm& form, PeerEvents& events);
+
+    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
+    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return QWidget::hasFocus(); }
+    void setReadOnly(bool readOnly) override { TextPane::setReadOnly(readOnly); }
+    void setScrollBars(ScrollBars scrollBars) override;
+    void setCursor(Cursor cursor) override { setArrowCursor(cursor == Cursor::Arrow); }
+    void clear() override { TextPane::clear(); }
+    void appendLines(const LineStore& lines) override { TextPane::appendLines(lines); }
+    std::size_t lineCount() const override { return TextPane::lineCount(); }
+    std::string line(std::size_t index) const override { return std::string(TextPane::line(index)); }
+};
+
+class QtButton final : public QPushButton, public ButtonPeer {
+public:
+    QtButton(QtForm& form, PeerEvents& events);
+
+    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
+    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return QWidget::hasFocus(); }
+    void setText(std::string_view text) override { QPushButton::setText(toQString(text)); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class QtCheckBox final : public QCheckBox, public CheckBoxPeer {
+public:
+    QtCheckBox(QtForm& form, PeerEvents& events);
+
+    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
+    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return QWidget::hasFocus(); }
+    void setText(std::string_view text) override { QCheckBox::setText(toQString(text)); }
+    void setChecked(bool checked) override { QCheckBox::setChecked(checked); }
+    bool checked() const override { return isChecked(); }
+};
+
+}  // namespace toolkit::qt

@@ -1,0 +1,43 @@
+#pragma once
+// The main window: its controls come from Unit1.form.json; this class holds
+// its handlers.
+
+#include "comparison/TextLineReader.h"
+#include "platform/toolkit/TApplication.h"
+#include "platform/toolkit/TButton.h"
+#include "platform/toolkit/TCheckBox.h"
+#include "platform/toolkit/TEdit.h"
+#include "platform/toolkit/TForm.h"
+#include "platform/toolkit/TLabel.h"
+#include "platform/toolkit/TMemo.h"
+
+class TForm1 : public toolkit::TForm {
+public:
+    explicit TForm1(toolkit::TApplication& application);
+
+    void FormActivate(toolkit::TObject* Sender);
+    void Edit1Change(toolkit::TObject* Sender);
+    void Edit2Change(toolkit::TObject* Sender);
+    void Edit1KeyPress(toolkit::TObject* Sender, char32_t Key);
+    void Edit2KeyPress(toolkit::TObject* Sender, char32_t Key);
+    void Button1Click(toolkit::TObject* Sender);
+    void Button2Click(toolkit::TObject* Sender);
+
+    toolkit::TEdit& Edit1;
+    toolkit::TEdit& Edit2;
+    toolkit::TButton& Button1;
+    toolkit::TCheckBox& FL;
+    toolkit::TMemo& Memo1;
+    toolkit::TMemo& Memo2;
+    toolkit::TMemo& Memo3;
+    toolkit::TLabel& Label6;
+    toolkit::TLabel& Label7;
+
+private:
+    // What a change to either path does first: back to the prompt.
+    void clearResults();
+
+    // The program's two readers; every run gives them new paths.
+    comparison::TextLineReader firstReader_;
+    comparison::TextLineReader secondReader_;
+};
