@@ -37,10 +37,13 @@ public:
     }
 
     void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) override {
-        QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok,
-                        dynamic_cast<QtForm*>(owner));
+        auto* ownerWindow = dynamic_cast<QtForm*>(owner);
+        QMessageBox box(QMessageBox::Critical, toQString(caption), toQString(text), QMessageBox::Ok, ownerWindow);
         box.setTextFormat(Qt::PlainText);
         box.exec();
+        // The owner takes the activation back, and with it the focus it had,
+        // whether or not a window manager sees to it.
+        if (ownerWindow) ownerWindow->activateWindow();
     }
 };
 

@@ -114,7 +114,6 @@ void QtForm::show(ShowCommand how) {
         QWidget::show();
         break;
     }
-    raise();
     activateWindow();
 }
 

@@ -177,11 +177,11 @@ void TextPane::contentReplaced() {
 
 void TextPane::linesAppended(std::size_t first, bool longestChanged) {
     // Existing lines keep their indices and bytes, so the cache stays right.
-    if (longestChanged) measureLongest();
     if (wrapLayoutCurrent())
         relayLines(first, 0, lines_.size() - first);
     else
         wrap_.width = -1;
+    if (longestChanged) measureLongest();
     updateScrollBars();
     viewport()->update();
 }
@@ -424,7 +424,7 @@ void TextPane::ensureLayout() const {
     if (!layoutNeeded()) return;
     // Keep the text at the top of the view there when the width changes.
     std::optional<Position> top;
-    if (wrap_.width >= 0 && verticalScrollBar()->value() > 0) {
+    if (wrap_.width >= 0 && !lines_.empty() && verticalScrollBar()->value() > 0) {
         const RowSpan span = laidOutSpan(std::min(static_cast<std::size_t>(verticalScrollBar()->value()),
                                                   wrap_.firstRow.back() - 1));
         top = Position{span.line, span.begin};

@@ -171,6 +171,7 @@ private:
         std::vector<std::size_t> breaks;
     };
 
+    // Where a row lies in its line.
     struct RowSpan {
         std::size_t line = 0;
         std::size_t begin = 0;   // first column
@@ -178,6 +179,8 @@ private:
         bool lastOfLine = true;  // the row ends its line
     };
 
+    // Lines decoded lately. Line i may sit in slot i % kCacheSlots only, so
+    // that a screenful of consecutive lines never push one another out.
     struct CacheSlot {
         std::size_t line = static_cast<std::size_t>(-1);
         std::shared_ptr<DecodedLine> decoded;

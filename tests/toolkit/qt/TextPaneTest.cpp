@@ -276,6 +276,29 @@ TEST_F(TextPaneTest, HorizontalRangeWidensWhenAWiderLineIsPainted) {
     EXPECT_TRUE(pane.viewport()->rect().contains(pane.caretRect()));
 }
 
+TEST_F(TextPaneTest, FarAlongALongLineCaretClicksAndTextAgree) {
+    std::string digits;
+    while (digits.size() < 50'000) digits += "0123456789";
+    pane.setLines({"short", digits});
+    pane.setCaretPosition({1, 40'003});
+    ASSERT_GT(pane.horizontalScrollBar()->value(), 0);
+    const QRect caret = pane.caretRect();
+    EXPECT_TRUE(pane.viewport()->rect().contains(caret));
+    // The caret stands three advances right of a column that is a multiple of ten.
+    pane.setCaretPosition({1, 40'000});
+    EXPECT_NEAR(caret.left() - pane.caretRect().left(), 3 * charWidth(), 1.0);
+
+    clickAt({1, 40'007});
+    EXPECT_EQ(pane.caretPosition(), (Position{1, 40'007}));
+    QTest::keyClick(&pane, Qt::Key_Up);
+    EXPECT_EQ(pane.caretPosition(), (Position{0, 5}));
+    QTest::keyClick(&pane, Qt::Key_Down);
+    EXPECT_EQ(pane.caretPosition(), (Position{1, 40'007}));
+
+    const int rowHeight = QFontMetrics(fixedFont()).lineSpacing();
+    EXPECT_TRUE(hasColour(shot(pane), kText, QRect(0, rowHeight, pane.viewport()->width(), rowHeight)));
+}
+
 TEST_F(TextPaneTest, TabsStopEveryEightAverageWidths) {
     pane.setLines({"\tx", "abc\tx", concat({repeat('a', 8), "\tx"})});
     const qreal tabWidth = 8 * QFontMetricsF(fixedFont()).averageCharWidth();
@@ -613,11 +636,9 @@ TEST_F(TextPaneTest, MouseClicksDragsAndDoubleClicksSelect) {
     EXPECT_EQ(pane.caretPosition(), (Position{1, 3}));
     EXPECT_FALSE(pane.hasSelectedText());
 
-    fprintf(stderr, "point %d %d\n", pointOf({2,4}).x(), pointOf({2,4}).y());
     clickAt({2, 4}, Qt::ShiftModifier);
-    fprintf(stderr, "caret %zu %zu\n", pane.caretPosition().line, pane.caretPosition().column);
     EXPECT_EQ(pane.anchorPosition(), (Position{1, 3}));
-    EXPECT_EQ(pane.selectedText(), QStringLiteral("ma delta\neps"));
+    EXPECT_EQ(pane.selectedText(), QStringLiteral("ma delta\nepsi"));
 
     QTest::mousePress(pane.viewport(), Qt::LeftButton, {}, pointOf({0, 2}));
     QTest::mouseMove(pane.viewport(), pointOf({1, 2}));
@@ -719,7 +740,7 @@ TEST_F(TextPaneTest, ReadOnlyIgnoresEditsButNavigatesSelectsAndCopies) {
     pane.setReadOnly(false);
     pane.setCaretPosition({1, 0});
     QTest::keyClicks(&pane, QStringLiteral("x"));
-    EXPECT_EQ(contentOf(pane), (Lines{"abc", "xef"}));
+    EXPECT_EQ(contentOf(pane), (Lines{"abc", "xdef"}));
 }
 
 // ---- Keys left to the window

@@ -1,0 +1,239 @@
+// The main window's behaviour, driven as a user drives it: keys, clicks,
+// and what the controls show afterwards. Runs on every backend.
+
+#include <gtest/gtest.h>
+
+#include "WindowDriver.h"
+#include "support/TempDir.h"
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kPrompt = "Введите пути к двум текстовым файлам...";
+const std::string kInitialPath = "C:\\";
+const Lines kInitialReport = {
+    "Ровнемер сравнивает два текстовых файла построчно и показывает строки, которые различаются.",
+    std::string(52, '_')};
+
+class WindowBehaviour : public ::testing::Test {
+protected:
+    void SetUp() override { window = startWindow(); }
+
+    // Types a path into the focused box over whatever is selected there.
+    void enterPaths(const std::string& first, const std::string& second) {
+        window->type(first);
+        window->press(Key::Enter);
+        window->type(second);
+        window->press(Key::Enter);
+    }
+
+    std::unique_ptr<WindowDriver> window;
+    TempDir folder;
+};
+
+std::string summary(int count) { return "Обнаружено всего " + std::to_string(count) + " расхождений."; }
+
+}  // namespace
+
+TEST_F(WindowBehaviour, StartsWithTheFirstPathSelectedAndThePrompt) {
+    EXPECT_EQ(window->focused(), "Edit1");
+    EXPECT_EQ(window->selectedText("Edit1"), kInitialPath);
+    EXPECT_EQ(window->text("Edit2"), kInitialPath);
+    EXPECT_EQ(window->text("Label7"), kPrompt);
+    EXPECT_EQ(window->text("Label6"), "");
+    EXPECT_EQ(window->lines("Memo3"), kInitialReport) << "no change event runs while the window is built";
+    EXPECT_TRUE(window->lines("Memo1").empty());
+    EXPECT_TRUE(window->checked("FL"));
+}
+
+TEST_F(WindowBehaviour, TypingOverTheFirstPathMirrorsItIntoTheSecond) {
+    window->type("/tmp/a");
+    EXPECT_EQ(window->text("Edit1"), "/tmp/a");
+    EXPECT_EQ(window->text("Edit2"), "/tmp/a");
+    EXPECT_TRUE(window->lines("Memo3").empty()) << "the first change removes the initial lines";
+    window->press(Key::Backspace);
+    EXPECT_EQ(window->text("Edit2"), "/tmp/");
+}
+
+TEST_F(WindowBehaviour, EnterWalksFromPathToPathToTheButtonAndRuns) {
+    const std::string first = folder.write("first.txt", "a\r\nb\r\n");
+    const std::string second = folder.write("second.txt", "a\r\nc\r\n");
+    window->type(first);
+    window->press(Key::Enter);
+    EXPECT_EQ(window->focused(), "Edit2");
+    EXPECT_EQ(window->selectedText("Edit2"), first) << "the second box selects all on arrival";
+    EXPECT_EQ(window->text("Edit1"), first) << "Enter does not change the box";
+    window->type(second);
+    EXPECT_EQ(window->text("Edit1"), first);
+    window->press(Key::Enter);
+    EXPECT_EQ(window->focused(), "Button1");
+    EXPECT_EQ(window->text("Label7"), kPrompt) << "the run waits for Enter on the button";
+    window->press(Key::Enter);
+    EXPECT_EQ(window->text("Label7"), "ВСЁ!!!");
+    EXPECT_EQ(window->text("Label6"), "2");
+    EXPECT_EQ(window->lines("Memo1"), Lines{"b"});
+    EXPECT_EQ(window->lines("Memo2"), Lines{"c"});
+    EXPECT_EQ(window->lines("Memo3"), (Lines{"2,", summary(1)}));
+    EXPECT_TRUE(window->takeErrorBoxes().empty());
+}
+
+TEST_F(WindowBehaviour, OnlyPlainEnterAndSpacePressTheButton) {
+    const std::string file = folder.write("same.txt", "x\r\n");
+    enterPaths(file, file);
+    ASSERT_EQ(window->focused(), "Button1");
+    for (const unsigned held : {Shift, Ctrl, Alt}) {
+        SCOPED_TRACE(held);
+        window->press(Key::Enter, held);
+        EXPECT_EQ(window->text("Label7"), kPrompt);
+    }
+    window->press(Key::Space);
+    EXPECT_EQ(window->text("Label7"), "ВСЁ!!!");
+    EXPECT_EQ(window->lines("Memo1"), Lines{"НЕТ расхождений!!!"});
+}
+
+TEST_F(WindowBehaviour, TabWalksTheDesignedOrderBothWays) {
+    const Lines order = {"Edit2", "Memo1", "Memo2", "Memo3", "FL", "Button2", "Button1", "Edit1"};
+    for (const auto& next : order) {
+        window->press(Key::Tab);
+        EXPECT_EQ(window->focused(), next);
+    }
+    for (auto previous = order.rbegin() + 1; previous != order.rend(); ++previous) {
+        window->press(Key::Tab, Shift);
+        EXPECT_EQ(window->focused(), *previous);
+    }
+    window->press(Key::Tab, Shift);
+    EXPECT_EQ(window->focused(), "Edit1");
+}
+
+TEST_F(WindowBehaviour, MirroringFollowsTheCheckBoxAtTheNextChange) {
+    window->type("one");
+    window->click("FL");
+    EXPECT_FALSE(window->checked("FL"));
+    EXPECT_EQ(window->text("Edit2"), "one") << "clearing the box changes nothing at once";
+    window->click("Edit1");
+    window->press(Key::End);
+    window->type("two");
+    EXPECT_EQ(window->text("Edit1"), "onetwo");
+    EXPECT_EQ(window->text("Edit2"), "one");
+    window->click("FL");
+    EXPECT_EQ(window->text("Edit2"), "one") << "checking it changes nothing at once either";
+    window->click("Edit1");
+    window->press(Key::End);
+    window->type("!");
+    EXPECT_EQ(window->text("Edit2"), "onetwo!");
+}
+
+TEST_F(WindowBehaviour, MirroringReplacesWhateverTheSecondBoxHeld) {
+    window->type("ab");
+    window->press(Key::Enter);
+    window->type("typed in the second");
+    window->click("Edit1");
+    window->press(Key::End);
+    window->type("c");
+    EXPECT_EQ(window->text("Edit2"), "abc");
+    window->press(Key::Home);
+    for (int i = 0; i < 3; ++i) window->press(Key::End), window->press(Key::Backspace);
+    EXPECT_EQ(window->text("Edit1"), "");
+    EXPECT_EQ(window->text("Edit2"), "") << "emptying the first box empties the second";
+}
+
+TEST_F(WindowBehaviour, AnyPathChangeAfterARunBringsBackThePrompt) {
+    const std::string first = folder.write("first.txt", "a\r\n");
+    const std::string second = folder.write("second.txt", "b\r\n");
+    for (const char* box : {"Edit1", "Edit2"}) {
+        SCOPED_TRACE(box);
+        window->click("Edit1");
+        window->press(Key::End);
+        window->press(Key::Home, Shift);
+        enterPaths(first, second);
+        window->press(Key::Enter);
+        ASSERT_EQ(window->text("Label7"), "ВСЁ!!!");
+        window->click(box);
+        window->press(Key::End);
+        window->type("x");
+        EXPECT_EQ(window->text("Label7"), kPrompt);
+        EXPECT_EQ(window->text("Label6"), "");
+        EXPECT_TRUE(window->lines("Memo1").empty());
+        EXPECT_TRUE(window->lines("Memo2").empty());
+        EXPECT_TRUE(window->lines("Memo3").empty());
+    }
+}
+
+TEST_F(WindowBehaviour, SecondRunAddsASecondPairOfReportLinesBelowWhatWasTyped) {
+    const std::string first = folder.write("first.txt", "a\r\nb\r\nc\r\n");
+    const std::string second = folder.write("second.txt", "a\r\n");
+    enterPaths(first, second);
+    window->click("Memo3");
+    window->type("notes");
+    window->click("Button1");
+    window->click("Button1");
+    EXPECT_EQ(window->lines("Memo1"), (Lines{"b", "c"}));
+    EXPECT_EQ(window->lines("Memo2"), (Lines{"", ""}));
+    EXPECT_EQ(window->text("Label6"), "3");
+    EXPECT_EQ(window->lines("Memo3"), (Lines{"notes", "2,3,", summary(2), "2,3,", summary(2)}));
+}
+
+TEST_F(WindowBehaviour, FailedRunShowsTheErrorBoxAndLeavesTheResultsOfTheLastRun) {
+    const std::string first = folder.write("first.txt", "a\r\n");
+    const std::string second = folder.write("second.txt", "b\r\n");
+    enterPaths(first, second);
+    window->press(Key::Enter);
+    ASSERT_EQ(window->text("Label6"), "1");
+    const Lines report = window->lines("Memo3");
+
+    folder.write("second.txt", "");
+    std::filesystem::remove(second);
+    window->press(Key::Enter);
+    window->press(Key::Enter);
+    const auto boxes = window->takeErrorBoxes();
+    ASSERT_EQ(boxes.size(), 2u) << "two failed runs, two boxes";
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Ровнемер");
+        EXPECT_EQ(box.text, "File not found.");
+        EXPECT_TRUE(box.stopIcon);
+    }
+    EXPECT_TRUE(window->lines("Memo1").empty()) << "the run cleared the panes before it failed";
+    EXPECT_TRUE(window->lines("Memo2").empty());
+    EXPECT_EQ(window->text("Label6"), "1");
+    EXPECT_EQ(window->text("Label7"), "ВСЁ!!!");
+    EXPECT_EQ(window->lines("Memo3"), report);
+    EXPECT_EQ(window->focused(), "Button1") << "the focus is back where it was";
+}
+
+TEST_F(WindowBehaviour, BadPathsEndInAnErrorBoxAndTheProgramGoesOn) {
+    const std::string file = folder.write("file.txt", "line\r\n");
+    const std::string sep(1, std::filesystem::path::preferred_separator);
+    struct Case {
+        const char* name;
+        std::string first, second;
+        const char* message;  // empty: no error
+    };
+    const Case cases[] = {
+        {"the initial paths", kInitialPath, kInitialPath, ""},
+        {"a missing file", folder.path("missing.txt"), file, "File not found."},
+        {"a missing folder", folder.path("missing") + sep + "file.txt", file, "Invalid filename."},
+        {"a folder", folder.makeFolder("folder"), file, "File access denied."},
+        {"a missing second file", file, folder.path("missing.txt"), "File not found."},
+        {"the same path twice", file, file, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->click("Edit1");
+        window->press(Key::End);
+        window->press(Key::Home, Shift);
+        if (std::string(c.name) != "the initial paths") enterPaths(c.first, c.second);
+        window->click("Button1");
+        const auto boxes = window->takeErrorBoxes();
+        if (*c.message) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.message);
+            EXPECT_EQ(window->text("Label7"), kPrompt);
+        } else if (std::string(c.name) == "the initial paths") {
+            EXPECT_EQ(boxes.size(), 1u) << "C:\\ is refused on every system";
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(window->lines("Memo1"), Lines{"НЕТ расхождений!!!"});
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Drives the program's main window as a user would, and reads back what its
+// controls show. The window's behaviour tests are written once against this
+// and run on every backend, each with a driver of its own that sends real
+// input through the backend's event handling.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class Key { Enter, Tab, Space, Backspace, Home, End };
+
+enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
+
+struct ErrorBox {
+    std::string caption;
+    std::string text;
+    bool stopIcon = false;
+};
+
+class WindowDriver {
+public:
+    virtual ~WindowDriver() = default;
+
+    // Input goes to the control with the focus, key by key.
+    virtual void type(std::string_view utf8) = 0;
+    virtual void press(Key key, unsigned modifiers = NoModifier) = 0;
+    virtual void click(std::string_view control) = 0;
+
+    virtual std::string focused() = 0;  // the name of the control with the focus
+    virtual std::string text(std::string_view control) = 0;  // of a path box, label or button
+    virtual std::string selectedText(std::string_view pathBox) = 0;
+    virtual std::vector<std::string> lines(std::string_view memo) = 0;
+    virtual bool checked(std::string_view checkBox) = 0;
+
+    // The error boxes that came up since the last call, in order; each was
+    // dismissed with Enter as soon as it showed.
+    virtual std::vector<ErrorBox> takeErrorBoxes() = 0;
+};
+
+// A freshly started main window, shown and activated, and its driver.
+std::unique_ptr<WindowDriver> startWindow();

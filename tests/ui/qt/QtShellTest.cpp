@@ -1,0 +1,178 @@
+// The application shell and the window's look on the Qt backend: how the
+// program ends, the last-resort box, the labels' colours, input that cannot
+// be read. Each test that ends a process runs in a child of its own.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "QtTestSupport.h"
+#include "support/SystemIo.h"
+#include "support/TempDir.h"
+#include "ui/Shell.h"
+
+namespace {
+
+// Reads the next modal box as soon as it shows, writes its caption and text
+// to the standard error, and dismisses it with Enter.
+void reportNextBoxOnStandardError() {
+    auto* watcher = new QTimer;
+    QObject::connect(watcher, &QTimer::timeout, [watcher] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        std::fprintf(stderr, "[box caption=%s text=%s]\n", box->windowTitle().toUtf8().constData(),
+                     box->text().toUtf8().constData());
+        QTest::keyClick(box, Qt::Key_Return);
+        watcher->deleteLater();
+    });
+    watcher->start(10);
+}
+
+// A window whose description cannot be built.
+class BrokenForm : public toolkit::TForm {
+public:
+    explicit BrokenForm(toolkit::TApplication& application)
+        : TForm(application, "TBrokenForm",
+                R"({"kind": "TBrokenForm", "name": "Broken", "controls": [
+                      {"kind": "TLabel", "name": "Label1", "Colour": "clFuchsia"}]})",
+                {}) {}
+};
+
+QImage shotOf(TForm1& form) {
+    QWidget* window = widgetOf(form);
+    return window->grab().toImage();
+}
+
+class QtShell : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+TEST_F(QtShell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            auto application = startApplication();
+            TForm1& form = startUp(*application);
+            form.peer().show(toolkit::ShowCommand::Normal);
+            QTimer::singleShot(0, [&] { QTest::mouseClick(widgetOf(form, "Button2"), Qt::LeftButton); });
+            QTimer::singleShot(0, [] { std::fputs("an event after the click ran\n", stderr); });
+            application->run();
+            std::exit(3);  // the loop must not end
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("an event after the click ran")));
+}
+
+TEST_F(QtShell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            auto application = startApplication();
+            TForm1& form = startUp(*application);
+            QTimer::singleShot(0, [&] { widgetOf(form)->close(); });
+            application->run();
+            std::fputs("the loop ended\n", stderr);
+            application->halt(0);
+        },
+        ::testing::ExitedWithCode(0), "the loop ended");
+}
+
+TEST_F(QtShell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
+    EXPECT_EXIT(
+        {
+            auto application = startApplication();
+            application->setTitle("Ровнемер");
+            reportNextBoxOnStandardError();
+            application->createForm<BrokenForm>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        R"(\[box caption=Application Error text=.*control 1 \(Label1\), Colour: unknown property\.\])");
+}
+
+TEST_F(QtShell, EmptyPathReadsTheStandardInputToItsEnd) {
+    TempDir folder;
+    const std::string second = folder.write("second.txt", "from the pipe\r\nmore\r\n");
+    StandardInputPipe input("from the pipe\r\n");
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    form.Edit1.setText("");
+    form.Edit2.setText(second);
+    QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
+    EXPECT_EQ(form.Label6.caption(), "1");
+    EXPECT_EQ(form.Memo1.lines(), std::vector<std::string>{"НЕТ расхождений!!!"});
+}
+
+TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
+    EXPECT_EXIT(
+        {
+            TempDir folder;
+            const std::string first = folder.write("first.txt", "a line\r\n");
+            auto application = startApplication();
+            TForm1& form = startUp(*application);
+            form.peer().show(toolkit::ShowCommand::Normal);
+            // Room for the program, but not for a line without end.
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (512u << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            form.Edit1.setText(first);
+            form.Edit2.setText("/dev/zero");
+            reportNextBoxOnStandardError();
+            QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
+            // The program goes on: the next run works.
+            form.Edit2.setText(first);
+            QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
+            std::exit(form.Label7.caption() == "ВСЁ!!!" ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\.\])");
+}
+
+TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
+    TempDir folder;
+    const std::string file = folder.write("file.txt", "x\r\n");
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    form.peer().show(toolkit::ShowCommand::Normal);
+    settle();
+    const auto fuchsiaWidth = [&] {
+        const QImage shot = shotOf(form);
+        const QRect status = widgetOf(form, "Label7")->geometry();
+        int width = 0;
+        for (int x = status.left(); x < shot.width(); ++x)
+            if (shot.pixelColor(x, status.top()) == QColor(255, 0, 255)) ++width;
+        return std::pair(width, status.width());
+    };
+    const auto [promptFuchsia, promptWidth] = fuchsiaWidth();
+    EXPECT_EQ(promptFuchsia, promptWidth);
+    EXPECT_EQ(form.Label7.bounds().left, 384);
+    EXPECT_EQ(form.Label7.bounds().top, 512);
+
+    form.Edit1.setText(file);
+    form.Edit2.setText(file);
+    QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
+    ASSERT_EQ(form.Label7.caption(), "ВСЁ!!!");
+    const auto [doneFuchsia, doneWidth] = fuchsiaWidth();
+    EXPECT_EQ(doneFuchsia, doneWidth);
+    EXPECT_LT(doneWidth, promptWidth / 3) << "the fuchsia box shrinks with its text";
+    EXPECT_EQ(form.Label7.bounds().left, 384);
+
+    EXPECT_EQ(form.Label6.bounds().width, QFontMetrics(widgetOf(form, "Label6")->font()).horizontalAdvance("1"));
+    form.Edit1.setText(file + "x");
+    EXPECT_EQ(form.Label6.bounds().width, QFontMetrics(widgetOf(form, "Label6")->font()).horizontalAdvance(" "))
+        << "an empty label is as wide as a blank";
+}
