@@ -59,12 +59,13 @@ std::string numberList() {
     return text;
 }
 
-void benchMillionLines(const toolkit::LineStore& lines, bool wrap) {
-    const char* mode = wrap ? "wrap, 401 px" : "no wrap";
+void benchMillionLines(const toolkit::LineStore& lines, bool wrap, int width) {
+    char mode[32];
+    std::snprintf(mode, sizeof mode, wrap ? "wrap, %d px" : "no wrap, %d px", width);
     {
         toolkit::qt::TextPane pane;
         pane.setWordWrap(wrap);
-        pane.resize(wrap ? 401 : 800, 600);
+        pane.resize(width, 600);
         pane.show();
         paintNow(pane);
         auto start = Clock::now();
@@ -82,7 +83,7 @@ void benchMillionLines(const toolkit::LineStore& lines, bool wrap) {
     {
         toolkit::qt::TextPane pane;
         pane.setWordWrap(wrap);
-        pane.resize(wrap ? 401 : 800, 600);
+        pane.resize(width, 600);
         auto start = Clock::now();
         pane.appendLines(lines);
         pane.show();
@@ -181,8 +182,12 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     const toolkit::LineStore lines = millionLines();
-    benchMillionLines(lines, false);
-    benchMillionLines(lines, true);
+    benchMillionLines(lines, false, 800);
+    // Rows of 401 px hold some 55 characters: every line is broken in three.
+    benchMillionLines(lines, true, 401);
+    // At 1400 px a line of 100 printable ASCII bytes surely fits a row, which
+    // the pane sees without decoding or measuring it.
+    benchMillionLines(lines, true, 1400);
     benchLongLine();
 
     rusage usage{};

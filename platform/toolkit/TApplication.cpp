@@ -25,12 +25,6 @@ std::string messageOf(const std::exception& error) {
 
 }  // namespace
 
-std::string errorBoxText(std::string_view message) {
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-    return text;
-}
-
 TApplication::TApplication(int& argc, char** argv)
     : backend_(createBackend(argc, argv)), peer_(backend_->createApplication()) {}
 

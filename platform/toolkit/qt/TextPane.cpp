@@ -100,6 +100,7 @@ void TextPane::Advances::reset(const QFont& font) {
     metrics_ = QFontMetricsF(font);
     for (char32_t code = 0; code < kTableSize; ++code)
         table_[code] = metrics_.horizontalAdvance(QChar(static_cast<char16_t>(code)));
+    widestAscii_ = *std::max_element(table_.begin() + ' ', table_.begin() + '~' + 1);
     map_.clear();
     average_ = std::max<qreal>(1, metrics_.averageCharWidth());
     tabWidth_ = 8 * average_;
@@ -439,6 +440,13 @@ void TextPane::ensureLayout() const {
     }
 }
 
+// Tells, without decoding, that a line surely fits in one row: a line of
+// printable ASCII is at most as wide as as many of the widest of them.
+bool TextPane::fitsOneRow(std::string_view bytes) const {
+    if (static_cast<qreal>(bytes.size()) * advances_.widestPrintableAscii() > wrap_.width) return false;
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= ' ' && byte <= '~'; });
+}
+
 void TextPane::breakRows(std::u16string_view text, std::vector<std::size_t>& breaks) const {
     const qreal width = wrap_.width;
     std::size_t rowStart = 0;
@@ -474,9 +482,11 @@ void TextPane::breakLines(std::size_t first, std::size_t count, std::size_t star
     for (std::size_t line = first; line < first + count; ++line) {
         const std::size_t breaksBefore = breaks.size();
         const std::string_view bytes = lines_[line];
-        if (bytes.size() >= kLongLine) {
+        if (fitsOneRow(bytes)) {
+            // one row, no breaks
+        } else if (bytes.size() >= kLongLine) {
             breakRows(decoded(line)->text, breaks);
-        } else if (!bytes.empty()) {
+        } else {
             decodeInto(bytes, scratch);
             breakRows(scratch, breaks);
         }

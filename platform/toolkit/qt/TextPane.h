@@ -46,11 +46,14 @@ public:
         friend auto operator<=>(const Position&, const Position&) = default;
     };
 
+    // Editable, without word wrap, both scroll bars on, an I-beam cursor.
     explicit TextPane(QWidget* parent = nullptr);
     ~TextPane() override;
 
     // The content. None of these emits textEdited(). clear() and setLines()
-    // put the caret at the start; appending leaves caret and view where they are.
+    // put the caret at the start; appending leaves caret and view where they
+    // are. With no lines the pane shows one empty row, and typing there makes
+    // the first line.
     void clear();
     void appendLines(const LineStore& lines);
     void appendLine(std::string_view bytes);
@@ -131,6 +134,7 @@ private:
         qreal of(char32_t code) const { return code < kTableSize ? table_[code] : rare(code); }
         qreal tabStop(qreal x) const;  // the next tab stop right of x
         qreal averageWidth() const noexcept { return average_; }
+        qreal widestPrintableAscii() const noexcept { return widestAscii_; }
 
     private:
         qreal rare(char32_t code) const;
@@ -141,7 +145,8 @@ private:
         std::array<qreal, kTableSize> table_{};       // filled by reset()
         mutable std::unordered_map<char32_t, qreal> map_;
         qreal average_ = 1;
-        qreal tabWidth_ = 8;  // 8 average widths, > 0
+        qreal tabWidth_ = 8;     // 8 average widths, > 0
+        qreal widestAscii_ = 0;  // of the characters from ' ' to '~'
     };
 
     // A line as shown, with its width once measured.
@@ -216,6 +221,7 @@ private:
     bool layoutNeeded() const;
     bool wrapLayoutCurrent() const;
     void ensureLayout() const;
+    bool fitsOneRow(std::string_view bytes) const;
     void breakRows(std::u16string_view text, std::vector<std::size_t>& breaks) const;
     void breakLines(std::size_t first, std::size_t count, std::size_t startRow, std::vector<std::size_t>& rowEnds,
                     std::vector<std::size_t>& breaks) const;

@@ -1,0 +1,11 @@
+#include "ErrorBoxText.h"
+
+namespace toolkit {
+
+std::string errorBoxText(std::string_view message) {
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+    return text;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,84 @@
+// Building windows from descriptions, on the Qt backend: what cannot be
+// built is refused with the place named, and change events wait until the
+// window is built.
+
+#include <gtest/gtest.h>
+
+#include "platform/errors/Exception.h"
+#include "platform/toolkit/TEdit.h"
+#include "platform/toolkit/TForm.h"
+#include "ui/qt/QtTestSupport.h"
+
+using toolkit::TForm;
+
+namespace {
+
+std::string describe(const std::string& controls, const std::string& formProperties = "") {
+    return R"({"kind": "TTestForm", "name": "Form", "Left": 0, "Top": 0, "Width": 300, "Height": 200)" +
+           formProperties + R"(, "controls": [)" + controls + "]}";
+}
+
+class FormBuilder : public ::testing::Test {
+protected:
+    void SetUp() override { application = startApplication(); }
+
+    // The message with which building fails, or "" when it is built.
+    std::string buildFailure(const std::string& description) {
+        try {
+            TForm form(*application, "TTestForm", description, handlers);
+            return "";
+        } catch (const Exception& error) {
+            return error.message();
+        }
+    }
+
+    std::unique_ptr<toolkit::TApplication> application;
+    int changes = 0;
+    toolkit::HandlerTable handlers = {
+        {"Changed", toolkit::TNotifyEvent([this](toolkit::TObject*) { ++changes; })},
+        {"KeyPressed", toolkit::TKeyPressEvent([](toolkit::TObject*, char32_t) {})},
+    };
+};
+
+}  // namespace
+
+TEST_F(FormBuilder, RefusesWhatItCannotBuildAndNamesThePlace) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"kind": "TGauge", "name": "G1"})", "control 1 (G1): unknown kind TGauge"},
+        {R"({"kind": "TLabel", "name": "L1", "Colour": "clFuchsia"})", "control 1 (L1), Colour: unknown property"},
+        {R"({"kind": "TLabel", "name": "L1", "Color": "clMauve"})", "control 1 (L1), Color: unknown value \"clMauve\""},
+        {R"({"kind": "TLabel", "name": "L1", "Caption": 5})", "control 1 (L1), Caption: must be a text"},
+        {R"({"kind": "TButton", "name": "B1", "OnClick": "Missing"})",
+         "control 1 (B1), OnClick: the window has no handler Missing"},
+        {R"({"kind": "TEdit", "name": "E1", "OnChange": "KeyPressed"})",
+         "control 1 (E1), OnChange: the handler KeyPressed does not fit this event"},
+        {R"({"kind": "TMemo", "name": "M1", "ScrollBars": "ssDiagonal"})",
+         "control 1 (M1), ScrollBars: unknown value \"ssDiagonal\""},
+        {R"({"kind": "TCheckBox", "name": "C1", "State": "cbGrayed"})", "control 1 (C1), State: unknown value \"cbGrayed\""},
+        {R"({"kind": "TLabel", "name": "L1"}, {"kind": "TLabel", "name": "L1"})",
+         "control 2 (L1): a second control of that name"},
+        {R"({"kind": "TEdit", "name": "E1", "TabOrder": 0}, {"kind": "TEdit", "name": "E2", "TabOrder": 0})",
+         "E2 and E1 share a place in the Tab order"},
+    };
+    for (const auto& [controls, problem] : cases) {
+        SCOPED_TRACE(controls);
+        EXPECT_NE(buildFailure(describe(controls)).find(problem), std::string::npos)
+            << buildFailure(describe(controls));
+    }
+    EXPECT_NE(buildFailure(describe("", R"(, "PixelsPerInch": 120)")).find("only 96 pixels per inch"), std::string::npos);
+    EXPECT_NE(buildFailure(R"({"kind": "TOtherForm", "name": "F"})").find("describes a TOtherForm, not a TTestForm"),
+              std::string::npos);
+}
+
+TEST_F(FormBuilder, RaisesNoChangeWhileBuildingNorForTheSameText) {
+    TForm form(*application, "TTestForm",
+               describe(R"({"kind": "TEdit", "name": "E1", "Text": "first", "OnChange": "Changed"})"), handlers);
+    auto& edit = form.find<toolkit::TEdit>("E1");
+    EXPECT_EQ(edit.text(), "first");
+    EXPECT_EQ(changes, 0);
+    edit.setText("first");
+    EXPECT_EQ(changes, 0);
+    edit.setText("second");
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(form.find<toolkit::TEdit>("E2"), Exception);
+}
