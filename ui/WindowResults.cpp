@@ -3,7 +3,7 @@
 namespace {
 // Large enough that handing a batch over costs little beside the reading,
 // small enough that the batch adds little to the memory the pane needs.
-constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kBatchBytes = 4 << 20;
 }  // namespace
 
 MemoLines::~MemoLines() {
@@ -27,6 +27,7 @@ void MemoLines::appendLine(std::string_view line) {
 
 void MemoLines::flush() {
     if (pending_.empty()) return;
-    memo_.appendLines(pending_);
+    memo_.appendLines(std::move(pending_));
     pending_.clear();
+    pending_.reserve(kBatchBytes + kBatchBytes / 4, kBatchBytes / 32);
 }

@@ -65,6 +65,9 @@ public:
     virtual void setCursor(Cursor cursor) = 0;
     virtual void clear() = 0;
     virtual void appendLines(const LineStore& lines) = 0;
+    // The same, taking the lines over: a peer that keeps lines as they are
+    // can keep these without a copy.
+    virtual void takeLines(LineStore&& lines) { appendLines(lines); }
     virtual std::size_t lineCount() const = 0;
     virtual std::string line(std::size_t index) const = 0;
 };

@@ -1,51 +1,112 @@
 #include "LineStore.h"
 
+#include <algorithm>
+
 namespace toolkit {
 
+std::string_view LineStore::operator[](std::size_t index) const noexcept {
+    if (segments_.size() == 1) return segments_.front().line(index);
+    const auto segment = std::upper_bound(firstLines_.begin(), firstLines_.end(), index) - firstLines_.begin() - 1;
+    return segments_[static_cast<std::size_t>(segment)].line(index - firstLines_[static_cast<std::size_t>(segment)]);
+}
+
 void LineStore::clear() noexcept {
-    bytes_.clear();
-    ends_.clear();
-    longest_ = 0;
+    segments_.clear();
+    firstLines_.clear();
+    size_ = byteSize_ = longest_ = 0;
+}
+
+void LineStore::reserve(std::size_t bytes, std::size_t lines) {
+    Segment& segment = lastSegment();
+    segment.bytes.reserve(segment.bytes.size() + bytes);
+    segment.ends.reserve(segment.ends.size() + lines);
+}
+
+LineStore::Segment& LineStore::lastSegment() {
+    if (segments_.empty()) {
+        segments_.emplace_back();
+        firstLines_.push_back(0);
+    }
+    return segments_.back();
 }
 
 void LineStore::append(std::string_view line) {
-    bytes_.append(line);
-    ends_.push_back(bytes_.size());
-    if (line.size() > (*this)[longest_].size()) longest_ = ends_.size() - 1;
+    Segment& segment = lastSegment();
+    segment.bytes.append(line);
+    segment.ends.push_back(segment.bytes.size());
+    if (size_ > 0 && line.size() > (*this)[longest_].size()) longest_ = size_;
+    ++size_;
+    byteSize_ += line.size();
 }
 
 void LineStore::append(const LineStore& lines) {
-    const std::size_t base = bytes_.size();
-    const std::size_t firstNew = ends_.size();
-    bytes_.append(lines.bytes_);
-    ends_.reserve(ends_.size() + lines.ends_.size());
-    for (const std::size_t end : lines.ends_) ends_.push_back(base + end);
-    if (!lines.empty() && lines[lines.longest_].size() > (*this)[longest_].size())
-        longest_ = firstNew + lines.longest_;
+    for (std::size_t i = 0; i < lines.size(); ++i) append(lines[i]);
+}
+
+void LineStore::append(LineStore&& lines) {
+    // Small stores are copied, so that many of them make no crowd of segments.
+    constexpr std::size_t kMovedBytes = 64 * 1024;
+    if (lines.byteSize() < kMovedBytes) {
+        append(static_cast<const LineStore&>(lines));
+    } else if (empty()) {
+        *this = std::move(lines);
+    } else {
+        const bool longer = lines[lines.longest_].size() > (*this)[longest_].size();
+        const std::size_t candidate = size_ + lines.longest_;
+        if (segments_.back().ends.empty()) {  // left by reserve()
+            segments_.pop_back();
+            firstLines_.pop_back();
+        }
+        for (Segment& segment : lines.segments_) {
+            if (segment.ends.empty()) continue;
+            firstLines_.push_back(size_);
+            size_ += segment.ends.size();
+            byteSize_ += segment.bytes.size();
+            segments_.push_back(std::move(segment));
+        }
+        if (longer) longest_ = candidate;
+    }
+    lines.clear();
+}
+
+void LineStore::mergeSegments() {
+    if (segments_.size() <= 1) return;
+    Segment merged;
+    merged.bytes.reserve(byteSize_);
+    merged.ends.reserve(size_);
+    for (const Segment& segment : segments_) {
+        const std::size_t base = merged.bytes.size();
+        merged.bytes += segment.bytes;
+        for (const std::size_t end : segment.ends) merged.ends.push_back(base + end);
+    }
+    segments_.clear();
+    segments_.push_back(std::move(merged));
+    firstLines_.assign(1, 0);
 }
 
 void LineStore::replace(std::size_t first, std::size_t count, const std::vector<std::string>& lines) {
-    const std::size_t begin = first == 0 ? 0 : ends_[first - 1];
-    const std::size_t end = count == 0 ? begin : ends_[first + count - 1];
+    mergeSegments();
+    Segment& segment = lastSegment();
+    const std::size_t begin = first == 0 ? 0 : segment.ends[first - 1];
+    const std::size_t end = count == 0 ? begin : segment.ends[first + count - 1];
     std::string joined;
     std::vector<std::size_t> newEnds;
     for (const auto& line : lines) {
         joined += line;
         newEnds.push_back(begin + joined.size());
     }
-    bytes_.replace(begin, end - begin, joined);
-    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(joined.size()) - static_cast<std::ptrdiff_t>(end - begin);
-    auto tail = ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(first),
-                            ends_.begin() + static_cast<std::ptrdiff_t>(first + count));
-    for (auto it = tail; it != ends_.end(); ++it) *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + shift);
-    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(first), newEnds.begin(), newEnds.end());
-    findLongest();
-}
-
-void LineStore::findLongest() noexcept {
+    segment.bytes.replace(begin, end - begin, joined.data(), joined.size());
+    const auto shift = static_cast<std::ptrdiff_t>(joined.size()) - static_cast<std::ptrdiff_t>(end - begin);
+    auto& ends = segment.ends;
+    const auto tail = ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(first),
+                                 ends.begin() + static_cast<std::ptrdiff_t>(first + count));
+    for (auto it = tail; it != ends.end(); ++it) *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + shift);
+    ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(first), newEnds.begin(), newEnds.end());
+    size_ = ends.size();
+    byteSize_ = segment.bytes.size();
     longest_ = 0;
-    for (std::size_t i = 1; i < ends_.size(); ++i)
-        if ((*this)[i].size() > (*this)[longest_].size()) longest_ = i;
+    for (std::size_t i = 1; i < size_; ++i)
+        if (segment.line(i).size() > segment.line(longest_).size()) longest_ = i;
 }
 
 }  // namespace toolkit

@@ -1,41 +1,59 @@
 #pragma once
-// Lines of bytes kept end to end in one buffer, so that holding a million
-// lines costs their bytes and one offset each, and appending one costs a
-// copy, not an allocation.
+// Lines of bytes kept end to end in a few large buffers, so that holding a
+// million lines costs their bytes and one offset each, appending a line
+// costs a copy, not an allocation, and handing a whole store over to
+// another one moves its buffers instead of copying them.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BigBuffers.h"
+
 namespace toolkit {
 
 class LineStore {
 public:
-    std::size_t size() const noexcept { return ends_.size(); }
-    bool empty() const noexcept { return ends_.empty(); }
-    std::size_t byteSize() const noexcept { return bytes_.size(); }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t byteSize() const noexcept { return byteSize_; }
 
-    std::string_view operator[](std::size_t index) const noexcept {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(bytes_).substr(begin, ends_[index] - begin);
-    }
+    std::string_view operator[](std::size_t index) const noexcept;
 
     // The index of a line with the most bytes; 0 when there is none.
     std::size_t longestLine() const noexcept { return longest_; }
 
     void clear() noexcept;
+    // Room for this many more bytes and lines before the buffers grow.
+    void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     void append(const LineStore& lines);
+    // Takes the lines over, leaving `lines` empty.
+    void append(LineStore&& lines);
     // Replaces `count` lines from `first` on with `lines`.
     void replace(std::size_t first, std::size_t count, const std::vector<std::string>& lines);
 
 private:
-    void findLongest() noexcept;
+    // Lines end to end in one buffer.
+    struct Segment {
+        using Bytes = std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>>;
+        Bytes bytes;  // every line, without separators
+        std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;  // ends[i]: offset just past line i; ascending
+        std::string_view line(std::size_t index) const noexcept {
+            const std::size_t begin = index == 0 ? 0 : ends[index - 1];
+            return std::string_view(bytes.data() + begin, ends[index] - begin);
+        }
+    };
 
-    std::string bytes_;               // every line, end to end, without separators
-    std::vector<std::size_t> ends_;   // ends_[i]: offset just past line i; ascending
-    std::size_t longest_ = 0;         // a line with the most bytes
+    Segment& lastSegment();
+    void mergeSegments();
+
+    std::vector<Segment> segments_;        // the lines in order; only a last one left by reserve() is empty
+    std::vector<std::size_t> firstLines_;  // firstLines_[k]: the index of segment k's first line
+    std::size_t size_ = 0;
+    std::size_t byteSize_ = 0;
+    std::size_t longest_ = 0;  // a line with the most bytes
 };
 
 }  // namespace toolkit

@@ -60,3 +60,38 @@ TEST(LineStore, ReplacesARangeOfLines) {
         EXPECT_EQ(store[store.longestLine()].size(), c.expected[longest].size());
     }
 }
+
+TEST(LineStore, TakesOverLargeStoresAndFindsTheirLinesAfterwards) {
+    // Large enough to be moved in whole, not copied line by line.
+    const auto bigStore = [](char fill, std::size_t lines, std::size_t length) {
+        LineStore store;
+        for (std::size_t i = 0; i < lines; ++i) store.append(std::string(length, fill) + std::to_string(i));
+        return store;
+    };
+    LineStore store;
+    store.reserve(1000, 10);
+    store.append("first");
+    LineStore a = bigStore('a', 1000, 100);
+    LineStore b = bigStore('b', 2000, 40);
+    b.append(std::string(500, 'L'));
+    store.append(std::move(a));
+    store.append(std::move(b));
+    EXPECT_TRUE(a.empty());
+    EXPECT_TRUE(b.empty());
+    store.append("last");
+    ASSERT_EQ(store.size(), 1u + 1000 + 2001 + 1);
+    EXPECT_EQ(store[0], "first");
+    EXPECT_EQ(store[1], std::string(100, 'a') + "0");
+    EXPECT_EQ(store[1000], std::string(100, 'a') + "999");
+    EXPECT_EQ(store[1001], std::string(40, 'b') + "0");
+    EXPECT_EQ(store[3001], std::string(500, 'L'));
+    EXPECT_EQ(store[3002], "last");
+    EXPECT_EQ(store.longestLine(), 3001u);
+
+    store.replace(1000, 2, {"joined"});  // across two of the buffers
+    EXPECT_EQ(store[999], std::string(100, 'a') + "998");
+    EXPECT_EQ(store[1000], "joined");
+    EXPECT_EQ(store[1001], std::string(40, 'b') + "1");
+    EXPECT_EQ(store.size(), 3002u);
+    EXPECT_EQ(store.longestLine(), 3000u);
+}

@@ -81,6 +81,7 @@ public:
     void setCursor(Cursor cursor) override { setArrowCursor(cursor == Cursor::Arrow); }
     void clear() override { TextPane::clear(); }
     void appendLines(const LineStore& lines) override { TextPane::appendLines(lines); }
+    void takeLines(LineStore&& lines) override { TextPane::appendLines(std::move(lines)); }
     std::size_t lineCount() const override { return TextPane::lineCount(); }
     std::string line(std::size_t index) const override { return std::string(TextPane::line(index)); }
 };

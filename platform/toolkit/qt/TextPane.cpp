@@ -153,6 +153,14 @@ void TextPane::appendLines(const LineStore& lines) {
     linesAppended(first, first == 0 || lines_.longestLine() != longestBefore);
 }
 
+void TextPane::appendLines(LineStore&& lines) {
+    if (lines.empty()) return;
+    const std::size_t first = lines_.size();
+    const std::size_t longestBefore = lines_.longestLine();
+    lines_.append(std::move(lines));
+    linesAppended(first, first == 0 || lines_.longestLine() != longestBefore);
+}
+
 void TextPane::appendLine(std::string_view bytes) {
     const std::size_t first = lines_.size();
     const std::size_t longestBefore = lines_.longestLine();

@@ -56,6 +56,8 @@ public:
     // the first line.
     void clear();
     void appendLines(const LineStore& lines);
+    // The same, taking the lines over without copying their bytes.
+    void appendLines(LineStore&& lines);
     void appendLine(std::string_view bytes);
     void setLines(const std::vector<std::string>& lines);
     std::size_t lineCount() const noexcept { return lines_.size(); }
