@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,37 @@ TEST_F(QtShell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
         },
         ::testing::ExitedWithCode(1),
         R"(\[box caption=Application Error text=.*control 1 \(Label1\), Colour: unknown property\.\])");
+}
+
+TEST_F(QtShell, StartUpGivesTheWindowItsTitleIconAndDesignedSize) {
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    EXPECT_EQ(application->title(), "Ровнемер");
+    QWidget* window = widgetOf(form);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Ровнемер"));
+    const QImage icon = QApplication::windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(0, 0), QColor(0, 255, 255)) << "a cyan ground";
+    // The outer 631 x 558 less the frame the window was designed with.
+    EXPECT_EQ(window->size(), QSize(623, 531));
+    form.peer().show(toolkit::ShowCommand::Normal);
+    const QRect memo = widgetOf(form, "Memo1")->geometry();
+    EXPECT_EQ(memo, QRect(16, 160, 593, 153));
+    window->resize(900, 700);
+    settle();
+    EXPECT_EQ(widgetOf(form, "Memo1")->geometry(), memo) << "resizing moves no control";
+}
+
+TEST_F(QtShell, PastingIntoThePathBoxIsAChangeLikeTyping) {
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    form.peer().show(toolkit::ShowCommand::Normal);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widgetOf(form)));
+    QApplication::clipboard()->setText(QString::fromUtf8("/путь/из/буфера"));
+    QTest::keyClick(widgetOf(form, "Edit1"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.Edit1.text(), "/путь/из/буфера");
+    EXPECT_EQ(form.Edit2.text(), "/путь/из/буфера");
+    EXPECT_TRUE(form.Memo3.lines().empty());
 }
 
 TEST_F(QtShell, EmptyPathReadsTheStandardInputToItsEnd) {
