@@ -70,7 +70,12 @@ int main(int argc, char** argv) {
     }
     const double scrollReportMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo3));
     const double scrollPaneMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo1));
-    std::printf("%.1f ms, %zu lines in each pane; scrolling through the report pane %.1f ms, a difference pane %.1f ms\n",
-                runMs, form.Memo1.lineCount(), scrollReportMs, scrollPaneMs);
+    timer.restart();
+    window->close();
+    QCoreApplication::processEvents();
+    const double closeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.1f ms, %zu lines in each pane; scrolling through the report pane %.1f ms, a difference pane"
+                " %.1f ms; closing %.1f ms\n",
+                runMs, form.Memo1.lineCount(), scrollReportMs, scrollPaneMs, closeMs);
     application.halt(0);
 }

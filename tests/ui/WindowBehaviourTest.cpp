@@ -108,6 +108,8 @@ TEST_F(WindowBehaviour, TabWalksTheDesignedOrderBothWays) {
 
 TEST_F(WindowBehaviour, MirroringFollowsTheCheckBoxAtTheNextChange) {
     window->type("one");
+    window->click("Edit2");
+    EXPECT_EQ(window->selectedText("Edit2"), "") << "a click selects nothing";
     window->click("FL");
     EXPECT_FALSE(window->checked("FL"));
     EXPECT_EQ(window->text("Edit2"), "one") << "clearing the box changes nothing at once";

@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "QtTestSupport.h"
+#include "platform/errors/Exception.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
@@ -98,6 +99,40 @@ TEST_F(QtShell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
         },
         ::testing::ExitedWithCode(1),
         R"(\[box caption=Application Error text=.*control 1 \(Label1\), Colour: unknown property\.\])");
+}
+
+TEST_F(QtShell, GuardShowsEveryErrorButTheSilentOneAndGoesOn) {
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    form.peer().show(toolkit::ShowCommand::Normal);
+    std::vector<std::pair<std::string, std::string>> boxes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        boxes.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watcher.start(5);
+    const std::vector<std::pair<std::function<void()>, const char*>> cases = {
+        {[] { throw EInOutError(2, "File not found"); }, "File not found."},
+        {[] { throw Exception("Готово!"); }, "Готово!"},
+        {[] { throw std::runtime_error("something broke"); }, "something broke."},
+        {[] { throw std::bad_alloc(); }, "Out of memory."},
+        {[] { throw 42; }, "Unknown error."},
+        {[] { throw EAbort("silent"); }, nullptr},
+    };
+    for (const auto& [raise, shown] : cases) {
+        boxes.clear();
+        application->guard(raise);  // returns: nothing leaves the guard
+        if (shown) {
+            ASSERT_EQ(boxes.size(), 1u) << shown;
+            EXPECT_EQ(boxes[0].first, "Ровнемер");
+            EXPECT_EQ(boxes[0].second, shown);
+        } else {
+            EXPECT_TRUE(boxes.empty()) << "EAbort shows nothing";
+        }
+    }
 }
 
 TEST_F(QtShell, StartUpGivesTheWindowItsTitleIconAndDesignedSize) {
