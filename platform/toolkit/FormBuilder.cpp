@@ -122,33 +122,36 @@ bool FormBuilder::applyCommonProperty(TControl& control, const PropertyDescripti
     return true;
 }
 
-std::unique_ptr<TControl> FormBuilder::makeLabel(const ComponentDescription& description) {
-    auto label = std::make_unique<TLabel>(form_, description.name);
+template <class Control, class ApplyOwnProperty>
+std::unique_ptr<TControl> FormBuilder::make(const ComponentDescription& description, ApplyOwnProperty applyOwn) {
+    auto control = std::make_unique<Control>(form_, description.name);
     Bounds bounds;
     for (const auto& property : description.properties) {
         const std::string place = placeOf(description, property);
-        if (applyCommonProperty(*label, property, bounds, place)) continue;
-        if (property.name == "Caption") label->setCaption(text(property.value, place));
-        else if (property.name == "Color") label->setColor(color(property.value, place));
-        else unknownProperty(place);
+        if (!applyCommonProperty(*control, property, bounds, place) && !applyOwn(*control, property, place))
+            unknownProperty(place);
     }
-    label->setBounds(bounds);
-    return label;
+    control->setBounds(bounds);
+    return control;
+}
+
+std::unique_ptr<TControl> FormBuilder::makeLabel(const ComponentDescription& description) {
+    return make<TLabel>(description, [](TLabel& label, const PropertyDescription& property, const std::string& place) {
+        if (property.name == "Caption") label.setCaption(text(property.value, place));
+        else if (property.name == "Color") label.setColor(color(property.value, place));
+        else return false;
+        return true;
+    });
 }
 
 std::unique_ptr<TControl> FormBuilder::makeEdit(const ComponentDescription& description) {
-    auto edit = std::make_unique<TEdit>(form_, description.name);
-    Bounds bounds;
-    for (const auto& property : description.properties) {
-        const std::string place = placeOf(description, property);
-        if (applyCommonProperty(*edit, property, bounds, place)) continue;
-        if (property.name == "Text") edit->setText(text(property.value, place));
-        else if (property.name == "OnChange") edit->OnChange = boundHandler<TNotifyEvent>(property.value, place);
-        else if (property.name == "OnKeyPress") edit->OnKeyPress = boundHandler<TKeyPressEvent>(property.value, place);
-        else unknownProperty(place);
-    }
-    edit->setBounds(bounds);
-    return edit;
+    return make<TEdit>(description, [this](TEdit& edit, const PropertyDescription& property, const std::string& place) {
+        if (property.name == "Text") edit.setText(text(property.value, place));
+        else if (property.name == "OnChange") edit.OnChange = boundHandler<TNotifyEvent>(property.value, place);
+        else if (property.name == "OnKeyPress") edit.OnKeyPress = boundHandler<TKeyPressEvent>(property.value, place);
+        else return false;
+        return true;
+    });
 }
 
 std::unique_ptr<TControl> FormBuilder::makeMemo(const ComponentDescription& description) {
@@ -157,48 +160,36 @@ std::unique_ptr<TControl> FormBuilder::makeMemo(const ComponentDescription& desc
         {"ssVertical", ScrollBars::Vertical}, {"ssBoth", ScrollBars::Both}};
     static const std::map<std::string, Cursor, std::less<>> cursors = {
         {"crDefault", Cursor::Default}, {"crArrow", Cursor::Arrow}};
-    auto memo = std::make_unique<TMemo>(form_, description.name);
-    Bounds bounds;
-    for (const auto& property : description.properties) {
-        const std::string place = placeOf(description, property);
-        if (applyCommonProperty(*memo, property, bounds, place)) continue;
-        if (property.name == "Lines") memo->setLines(valueOf<std::vector<std::string>>(property.value, place, "a list of texts"));
-        else if (property.name == "ReadOnly") memo->setReadOnly(valueOf<bool>(property.value, place, "true or false"));
-        else if (property.name == "ScrollBars") memo->setScrollBars(named(property.value, place, scrollBars));
-        else if (property.name == "Cursor") memo->setCursor(named(property.value, place, cursors));
-        else unknownProperty(place);
-    }
-    memo->setBounds(bounds);
-    return memo;
+    return make<TMemo>(description, [](TMemo& memo, const PropertyDescription& property, const std::string& place) {
+        const PropertyValue& value = property.value;
+        if (property.name == "Lines") memo.setLines(valueOf<std::vector<std::string>>(value, place, "a list of texts"));
+        else if (property.name == "ReadOnly") memo.setReadOnly(valueOf<bool>(value, place, "true or false"));
+        else if (property.name == "ScrollBars") memo.setScrollBars(named(value, place, scrollBars));
+        else if (property.name == "Cursor") memo.setCursor(named(value, place, cursors));
+        else return false;
+        return true;
+    });
 }
 
 std::unique_ptr<TControl> FormBuilder::makeButton(const ComponentDescription& description) {
-    auto button = std::make_unique<TButton>(form_, description.name);
-    Bounds bounds;
-    for (const auto& property : description.properties) {
-        const std::string place = placeOf(description, property);
-        if (applyCommonProperty(*button, property, bounds, place)) continue;
-        if (property.name == "Caption") button->setCaption(text(property.value, place));
-        else if (property.name == "OnClick") button->OnClick = boundHandler<TNotifyEvent>(property.value, place);
-        else unknownProperty(place);
-    }
-    button->setBounds(bounds);
-    return button;
+    return make<TButton>(description, [this](TButton& button, const PropertyDescription& property,
+                                             const std::string& place) {
+        if (property.name == "Caption") button.setCaption(text(property.value, place));
+        else if (property.name == "OnClick") button.OnClick = boundHandler<TNotifyEvent>(property.value, place);
+        else return false;
+        return true;
+    });
 }
 
 std::unique_ptr<TControl> FormBuilder::makeCheckBox(const ComponentDescription& description) {
     static const std::map<std::string, bool, std::less<>> states = {{"cbChecked", true}, {"cbUnchecked", false}};
-    auto checkBox = std::make_unique<TCheckBox>(form_, description.name);
-    Bounds bounds;
-    for (const auto& property : description.properties) {
-        const std::string place = placeOf(description, property);
-        if (applyCommonProperty(*checkBox, property, bounds, place)) continue;
-        if (property.name == "Caption") checkBox->setCaption(text(property.value, place));
-        else if (property.name == "State") checkBox->setChecked(named(property.value, place, states));
-        else unknownProperty(place);
-    }
-    checkBox->setBounds(bounds);
-    return checkBox;
+    return make<TCheckBox>(description, [](TCheckBox& checkBox, const PropertyDescription& property,
+                                           const std::string& place) {
+        if (property.name == "Caption") checkBox.setCaption(text(property.value, place));
+        else if (property.name == "State") checkBox.setChecked(named(property.value, place, states));
+        else return false;
+        return true;
+    });
 }
 
 template <class Event>

@@ -31,6 +31,10 @@ private:
     // for any other property.
     bool applyCommonProperty(TControl& control, const PropertyDescription& property, Bounds& bounds,
                              const std::string& place);
+    // A control of its kind with its properties: the common ones, and those
+    // that applyOwn(control, property, place) takes, answering true.
+    template <class Control, class ApplyOwnProperty>
+    std::unique_ptr<TControl> make(const ComponentDescription& description, ApplyOwnProperty applyOwn);
     template <class Event>
     Event boundHandler(const PropertyValue& value, const std::string& place) const;
     void applyTabOrder();

@@ -1,6 +1,7 @@
 #include "ReaderCases.h"
 
 #include "comparison/IoCheck.h"
+#include "platform/errors/Exception.h"
 
 std::vector<std::string> readAllLines(comparison::TextLineReader& reader) {
     std::vector<std::string> lines;
@@ -12,4 +13,13 @@ std::vector<std::string> readAllLines(comparison::TextLineReader& reader) {
     } while (!reader.eof());
     comparison::checkIO();
     return lines;
+}
+
+int raisedCode() {
+    try {
+        comparison::checkIO();
+    } catch (const EInOutError& error) {
+        return error.code();
+    }
+    return 0;
 }

@@ -57,3 +57,6 @@ inline const std::vector<ReaderCase>& readerCases() {
 
 // Reads every line the way a comparison run does; raises on a failure.
 std::vector<std::string> readAllLines(comparison::TextLineReader& reader);
+
+// The code that the check raises for what is pending, 0 when nothing is.
+int raisedCode();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "comparison/IoCheck.h"
@@ -65,48 +66,54 @@ std::vector<scripted::Read> randomReads(const std::string& input, std::mt19937_6
     return reads;
 }
 
-}  // namespace
-
-TEST(ReaderProperty, RandomInputsInRandomReadsFollowTheRules) {
+// Runs one case for every seed of the run, each on fresh scripted files;
+// the case answers whether the reader kept the rules.
+void forEverySeed(const char* broken, const std::function<bool(std::mt19937_64&)>& oneCase) {
     const std::uint64_t cases = environmentNumber("READER_PROPERTY_CASES", 20000);
     const std::uint64_t firstSeed = environmentNumber("READER_PROPERTY_SEED", 20261222);
     for (std::uint64_t n = 0; n < cases; ++n) {
-        const std::uint64_t seed = firstSeed + n;
-        std::mt19937_64 random(seed);
-        const std::string input = randomInput(random);
+        std::mt19937_64 random(firstSeed + n);
         scripted::reset();
-        scripted::addFile("f", randomReads(input, random));
+        if (!oneCase(random)) {
+            ADD_FAILURE() << broken << " for READER_PROPERTY_SEED=" << firstSeed + n;
+            break;
+        }
+    }
+    scripted::reset();
+}
 
+}  // namespace
+
+TEST(ReaderProperty, RandomInputsInRandomReadsFollowTheRules) {
+    forEverySeed("the reader breaks the rules", [](std::mt19937_64& random) {
+        const std::string input = randomInput(random);
+        scripted::addFile("f", randomReads(input, random));
         comparison::TextLineReader reader;
         reader.assign("f");
         reader.open();
         ModelReader model(input);
         comparison::Line line;
-        bool failed = false;
         std::size_t requestsAtTheEnd = 0;
         bool atTheEnd = false;
         // Reads and end tests in a random order, on past the end.
         const int operations = static_cast<int>(input.size() / 4 + 8);
-        for (int op = 0; op < operations && !failed; ++op) {
+        for (int op = 0; op < operations; ++op) {
             if (random() % 3 == 0) {
                 const bool ended = reader.eof();
-                failed |= ended != model.eof();
+                if (ended != model.eof()) return false;
                 if (ended && !atTheEnd) {
                     atTheEnd = true;
                     requestsAtTheEnd = scripted::readRequests().size();
                 }
             } else {
                 reader.readLine(line);
-                failed |= line != model.readLine();
+                if (line != model.readLine()) return false;
             }
-            failed |= comparison::pendingIOResult() != 0;
+            if (comparison::pendingIOResult() != 0) return false;
         }
-        failed |= atTheEnd && scripted::readRequests().size() != requestsAtTheEnd;
-        if (failed) {
-            FAIL() << "the reader breaks the rules for READER_PROPERTY_SEED=" << seed;
-        }
-    }
-    scripted::reset();
+        // Once the end is known, the system is not asked again.
+        return !atTheEnd || scripted::readRequests().size() == requestsAtTheEnd;
+    });
 }
 
 namespace {
@@ -129,17 +136,11 @@ std::string mutated(std::string input, std::mt19937_64& random) {
 }  // namespace
 
 TEST(ReaderProperty, ReadingWhileComparingGivesTheSameLinesAndVerdicts) {
-    const std::uint64_t cases = environmentNumber("READER_PROPERTY_CASES", 20000);
-    const std::uint64_t firstSeed = environmentNumber("READER_PROPERTY_SEED", 20261222);
-    for (std::uint64_t n = 0; n < cases; ++n) {
-        const std::uint64_t seed = firstSeed + n;
-        std::mt19937_64 random(seed);
+    forEverySeed("comparing while reading breaks the rules", [](std::mt19937_64& random) {
         const std::string first = randomInput(random);
         const std::string second = mutated(first, random);
-        scripted::reset();
         scripted::addFile("first", randomReads(first, random));
         scripted::addFile("second", randomReads(second, random));
-
         comparison::TextLineReader firstReader, secondReader;
         firstReader.assign("first");
         secondReader.assign("second");
@@ -147,19 +148,15 @@ TEST(ReaderProperty, ReadingWhileComparingGivesTheSameLinesAndVerdicts) {
         secondReader.open();
         ModelReader firstModel(first), secondModel(second);
         comparison::Line firstLine, secondLine;
-        bool failed = false;
-        for (int line = 0; line < 40 && !failed; ++line) {
+        for (int line = 0; line < 40; ++line) {
             firstReader.readLine(firstLine);
             const bool same = secondReader.readLineComparing(firstLine, secondLine);
             const std::string expectedFirst = firstModel.readLine();
             const std::string expected = secondModel.readLine();
-            failed |= firstLine != expectedFirst || same != (expected == expectedFirst) ||
-                      secondLine != (same ? "" : expected) || secondReader.eof() != secondModel.eof();
+            if (firstLine != expectedFirst || same != (expected == expectedFirst) ||
+                secondLine != (same ? "" : expected) || secondReader.eof() != secondModel.eof())
+                return false;
         }
-        failed |= comparison::pendingIOResult() != 0;
-        if (failed) {
-            FAIL() << "comparing while reading breaks the rules for READER_PROPERTY_SEED=" << seed;
-        }
-    }
-    scripted::reset();
+        return comparison::pendingIOResult() == 0;
+    });
 }

@@ -28,15 +28,6 @@ protected:
     void TearDown() override { scripted::reset(); }
 };
 
-int raisedCode() {
-    try {
-        checkIO();
-    } catch (const EInOutError& error) {
-        return error.code();
-    }
-    return 0;
-}
-
 // The bytes cut into reads of the given sizes, used in turn.
 std::vector<scripted::Read> cut(const std::string& all, std::vector<std::size_t> sizes) {
     std::vector<scripted::Read> reads;
@@ -231,4 +222,21 @@ TEST_F(ScriptedReaderTest, RunFailingAtTheCloseChangesNoLabel) {
     EXPECT_FALSE(results.linesProcessedLabel.text);
     EXPECT_TRUE(results.reportPane.lines.empty());
     EXPECT_EQ(scripted::openHandles(), 0u);
+}
+
+// Past 2^31 lines the line numbers stay exact. Reads some 4 GB of scripted
+// input, so it runs only when asked for:
+//   scripted_engine_tests --gtest_also_run_disabled_tests --gtest_filter=*PastTwoToThe31*
+TEST_F(ScriptedReaderTest, DISABLED_LineNumbersStayExactPastTwoToThe31Lines) {
+    constexpr std::uint64_t kChunkLines = 4096;
+    constexpr std::uint64_t kChunks = (std::uint64_t{1} << 31) / kChunkLines + 1;  // 2^31 + 4096 empty lines
+    const std::string emptyLines(kChunkLines, '\r');
+    scripted::addFile("first", {scripted::repeated(emptyLines, kChunks), bytes("last\r\n")});
+    scripted::addFile("second", {scripted::repeated(emptyLines, kChunks), bytes("LAST\r\n")});
+    RecordingPlaces results;
+    TextLineReader first, second;
+    comparison::runComparison(first, second, "first", "second", results.places());
+    const std::uint64_t lines = kChunks * kChunkLines + 1;
+    EXPECT_EQ(results.linesProcessedLabel.text, std::to_string(lines));
+    EXPECT_EQ(results.reportPane.lines, (Lines{std::to_string(lines) + ",", "Обнаружено всего 1 расхождений."}));
 }

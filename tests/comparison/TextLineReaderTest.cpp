@@ -19,16 +19,6 @@ using comparison::TextLineReader;
 
 namespace {
 
-// The code that the check raises for what is pending, 0 when nothing is.
-int raisedCode() {
-    try {
-        checkIO();
-    } catch (const EInOutError& error) {
-        return error.code();
-    }
-    return 0;
-}
-
 std::string raisedMessage() {
     try {
         checkIO();

@@ -18,6 +18,7 @@ struct FileScript {
 
 struct Handle {
     std::deque<Read> pending;
+    std::size_t offset = 0;  // bytes of pending.front() handed out already
     files::DWORD closeError = 0;
 };
 
@@ -82,7 +83,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     auto& world = scripted::world();
     world.requests.push_back(bytesToRead);
     *bytesRead = 0;
-    auto& pending = static_cast<scripted::Handle*>(file)->pending;
+    auto& handle = *static_cast<scripted::Handle*>(file);
+    auto& pending = handle.pending;
     if (pending.empty()) return TRUE;
     scripted::Read& next = pending.front();
     if (next.error) {
@@ -90,10 +92,13 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
         pending.pop_front();
         return FALSE;
     }
-    const std::size_t count = std::min<std::size_t>(bytesToRead, next.bytes.size());
-    std::memcpy(buffer, next.bytes.data(), count);
-    next.bytes.erase(0, count);
-    if (next.bytes.empty()) pending.pop_front();
+    const std::size_t count = std::min<std::size_t>(bytesToRead, next.bytes.size() - handle.offset);
+    std::memcpy(buffer, next.bytes.data() + handle.offset, count);
+    handle.offset += count;
+    if (handle.offset == next.bytes.size()) {
+        handle.offset = 0;
+        if (--next.times == 0) pending.pop_front();
+    }
     *bytesRead = static_cast<DWORD>(count);
     return TRUE;
 }

@@ -13,13 +13,16 @@ namespace scripted {
 
 // One answer of ReadFile: up to the requested count of these bytes (the
 // rest stays for the next request), or, when error is set, a failure.
+// The bytes come `times` times over, without being stored more than once.
 struct Read {
     std::string bytes;
     files::DWORD error = 0;
+    std::uint64_t times = 1;
 };
 
-inline Read bytes(std::string chunk) { return Read{std::move(chunk), 0}; }
-inline Read failure(files::DWORD error) { return Read{{}, error}; }
+inline Read bytes(std::string chunk) { return Read{std::move(chunk), 0, 1}; }
+inline Read failure(files::DWORD error) { return Read{{}, error, 1}; }
+inline Read repeated(std::string chunk, std::uint64_t times) { return Read{std::move(chunk), 0, times}; }
 
 // Makes `path` openable; once the script is used up, reads bring 0 bytes.
 void addFile(const std::string& path, std::vector<Read> script);

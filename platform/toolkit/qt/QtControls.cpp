@@ -127,7 +127,7 @@ void QtForm::closeEvent(QCloseEvent* event) {
     events_.peerCloseRequested();
 }
 
-QtLabel::QtLabel(QtForm& form, PeerEvents&) : QLabel(&form) {
+QtLabel::QtLabel(QtForm& form, PeerEvents&) : QtControl(&form) {
     setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);  // opaque: the whole rectangle shows the colour
     setMargin(0);
@@ -146,7 +146,7 @@ Size QtLabel::textSize(std::string_view text) const {
     return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
 }
 
-QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QLineEdit(&form), events_(events) {
+QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QtControl(&form), events_(events) {
     connect(this, &QLineEdit::textEdited, this, [this] { events_.peerTextEdited(); });
 }
 
@@ -160,7 +160,7 @@ void QtEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);  // the box still takes the key
 }
 
-QtMemo::QtMemo(QtForm& form, PeerEvents&) : TextPane(&form) {}
+QtMemo::QtMemo(QtForm& form, PeerEvents&) : QtControl(&form) {}
 
 void QtMemo::setScrollBars(ScrollBars scrollBars) {
     const bool horizontal = scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;
@@ -169,7 +169,7 @@ void QtMemo::setScrollBars(ScrollBars scrollBars) {
     setWordWrap(!horizontal);
 }
 
-QtButton::QtButton(QtForm& form, PeerEvents& events) : QPushButton(&form) {
+QtButton::QtButton(QtForm& form, PeerEvents& events) : QtControl(&form) {
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [&events] { events.peerClicked(); });
 }
@@ -184,6 +184,6 @@ void QtButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-QtCheckBox::QtCheckBox(QtForm& form, PeerEvents&) : QCheckBox(&form) {}
+QtCheckBox::QtCheckBox(QtForm& form, PeerEvents&) : QtControl(&form) {}
 
 }  // namespace toolkit::qt

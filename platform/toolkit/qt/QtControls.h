@@ -17,6 +17,19 @@ QString toQString(std::string_view utf8);
 std::string toUtf8(const QString& text);
 QColor toQColor(const Color& color, const QPalette& palette);
 
+// What every control's peer does alike: its place, and taking the focus.
+template <class Widget, class Peer>
+class QtControl : public Widget, public Peer {
+public:
+    explicit QtControl(QWidget* parent) : Widget(parent) {}
+
+    void setBounds(const Bounds& bounds) override {
+        Widget::setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+    }
+    void setFocus() override { Widget::setFocus(Qt::OtherFocusReason); }
+    bool hasFocus() const override { return Widget::hasFocus(); }
+};
+
 class QtForm final : public QWidget, public FormPeer {
 public:
     explicit QtForm(PeerEvents& events);
@@ -37,25 +50,19 @@ private:
     PeerEvents& events_;
 };
 
-class QtLabel final : public QLabel, public LabelPeer {
+class QtLabel final : public QtControl<QLabel, LabelPeer> {
 public:
     QtLabel(QtForm& form, PeerEvents& events);
 
-    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
-    void setFocus() override { QWidget::setFocus(); }
-    bool hasFocus() const override { return QWidget::hasFocus(); }
     void setText(std::string_view text) override { QLabel::setText(toQString(text)); }
     void setColor(const Color& color) override;
     Size textSize(std::string_view text) const override;
 };
 
-class QtEdit final : public QLineEdit, public EditPeer {
+class QtEdit final : public QtControl<QLineEdit, EditPeer> {
 public:
     QtEdit(QtForm& form, PeerEvents& events);
 
-    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
-    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
-    bool hasFocus() const override { return QWidget::hasFocus(); }
     std::string text() const override { return toUtf8(QLineEdit::text()); }
     void setText(std::string_view text) override { QLineEdit::setText(toQString(text)); }
     void selectAll() override { QLineEdit::selectAll(); }
@@ -69,13 +76,10 @@ private:
     PeerEvents& events_;
 };
 
-class QtMemo final : public TextPane, public MemoPeer {
+class QtMemo final : public QtControl<TextPane, MemoPeer> {
 public:
     QtMemo(QtForm& form, PeerEvents& events);
 
-    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
-    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
-    bool hasFocus() const override { return QWidget::hasFocus(); }
     void setReadOnly(bool readOnly) override { TextPane::setReadOnly(readOnly); }
     void setScrollBars(ScrollBars scrollBars) override;
     void setCursor(Cursor cursor) override { setArrowCursor(cursor == Cursor::Arrow); }
@@ -86,26 +90,20 @@ public:
     std::string line(std::size_t index) const override { return std::string(TextPane::line(index)); }
 };
 
-class QtButton final : public QPushButton, public ButtonPeer {
+class QtButton final : public QtControl<QPushButton, ButtonPeer> {
 public:
     QtButton(QtForm& form, PeerEvents& events);
 
-    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
-    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
-    bool hasFocus() const override { return QWidget::hasFocus(); }
     void setText(std::string_view text) override { QPushButton::setText(toQString(text)); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class QtCheckBox final : public QCheckBox, public CheckBoxPeer {
+class QtCheckBox final : public QtControl<QCheckBox, CheckBoxPeer> {
 public:
     QtCheckBox(QtForm& form, PeerEvents& events);
 
-    void setBounds(const Bounds& bounds) override { setGeometry(bounds.left, bounds.top, bounds.width, bounds.height); }
-    void setFocus() override { QWidget::setFocus(Qt::OtherFocusReason); }
-    bool hasFocus() const override { return QWidget::hasFocus(); }
     void setText(std::string_view text) override { QCheckBox::setText(toQString(text)); }
     void setChecked(bool checked) override { QCheckBox::setChecked(checked); }
     bool checked() const override { return isChecked(); }
