@@ -14,10 +14,9 @@ namespace {
 
 class QtApplication final : public ApplicationPeer {
 public:
-    void setTitle(std::string_view) override {
-        // The main window's caption is the title; the error boxes take it
-        // from the application object.
-    }
+    // The name desktops show for the program, beside the main window's own
+    // caption (which is the same).
+    void setTitle(std::string_view title) override { QGuiApplication::setApplicationDisplayName(toQString(title)); }
 
     void setIcon(std::string_view xpm) override {
         QPixmap icon;
