@@ -17,6 +17,10 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kEndOfText = 26;
 
+void setPendingSystemError() {
+    setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
+}
+
 }  // namespace
 
 void TextLineReader::markLineStops() noexcept {
@@ -61,14 +65,6 @@ std::uint32_t TextLineReader::nextLineStop() const noexcept {
     }
     return end_;
 }
-
-namespace {
-
-void setPendingSystemError() {
-    setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
-}
-
-}  // namespace
 
 void TextLineReader::assign(std::string_view path) {
     path = path.substr(0, path.find('\0'));
