@@ -20,6 +20,7 @@
 #include "platform/errors/Exception.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
+#include "ui/FormDriver.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -38,16 +39,6 @@ void reportNextBoxOnStandardError() {
     });
     watcher->start(10);
 }
-
-// A window whose description cannot be built.
-class BrokenForm : public toolkit::TForm {
-public:
-    explicit BrokenForm(toolkit::TApplication& application)
-        : TForm(application, "TBrokenForm",
-                R"({"kind": "TBrokenForm", "name": "Broken", "controls": [
-                      {"kind": "TLabel", "name": "Label1", "Colour": "clFuchsia"}]})",
-                {}) {}
-};
 
 QImage shotOf(TForm1& form) {
     QWidget* window = widgetOf(form);

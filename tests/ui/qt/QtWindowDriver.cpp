@@ -7,18 +7,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/Shell.h"
-#include "ui/WindowDriver.h"
+#include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"
 
 namespace {
 
-class QtWindowDriver final : public WindowDriver {
+class QtWindowDriver final : public FormDriver {
 public:
-    QtWindowDriver() : application_(startApplication()) {
-        form_ = &startUp(*application_);
-        QWidget* window = widgetOf(*form_);
-        form_->peer().show(toolkit::ShowCommand::Normal);
+    QtWindowDriver() : FormDriver(startApplication()) {
+        QWidget* window = widgetOf(form());
+        form().peer().show(toolkit::ShowCommand::Normal);
         if (!QTest::qWaitForWindowActive(window)) throw std::runtime_error("the window did not become active");
         settle();
     }
@@ -37,35 +35,9 @@ public:
     }
 
     void click(std::string_view control) override {
-        QWidget* widget = widgetOf(*form_, control);
+        QWidget* widget = widgetOf(form(), control);
         act([&] { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); });
     }
-
-    std::string focused() override {
-        for (const auto& control : form_->controls())
-            if (control->focused()) return control->name();
-        return {};
-    }
-
-    std::string text(std::string_view control) override {
-        for (const auto& candidate : form_->controls()) {
-            if (candidate->name() != control) continue;
-            if (auto* edit = dynamic_cast<toolkit::TEdit*>(candidate.get())) return edit->text();
-            if (auto* label = dynamic_cast<toolkit::TLabel*>(candidate.get())) return label->caption();
-            if (auto* button = dynamic_cast<toolkit::TButton*>(candidate.get())) return button->caption();
-        }
-        throw std::invalid_argument("no control with a text named " + std::string(control));
-    }
-
-    std::string selectedText(std::string_view pathBox) override {
-        return form_->find<toolkit::TEdit>(pathBox).selectedText();
-    }
-
-    std::vector<std::string> lines(std::string_view memo) override { return form_->find<toolkit::TMemo>(memo).lines(); }
-
-    bool checked(std::string_view checkBox) override { return form_->find<toolkit::TCheckBox>(checkBox).checked(); }
-
-    std::vector<ErrorBox> takeErrorBoxes() override { return std::exchange(errorBoxes_, {}); }
 
 private:
     // Runs one piece of input. An error box that it brings up is read and
@@ -80,7 +52,7 @@ private:
         settle();
         // After an error box the window takes the activation back, and with
         // it the focus, before the next input.
-        QWidget* window = widgetOf(*form_);
+        QWidget* window = widgetOf(form());
         if (!window->isActiveWindow() && !QTest::qWaitForWindowActive(window))
             throw std::runtime_error("the window did not take the activation back");
     }
@@ -88,8 +60,8 @@ private:
     void dismissErrorBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        errorBoxes_.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                               box->icon() == QMessageBox::Critical});
+        errorBoxShown({box->windowTitle().toStdString(), box->text().toStdString(),
+                       box->icon() == QMessageBox::Critical});
         QTest::keyClick(box, Qt::Key_Return);
     }
 
@@ -118,10 +90,6 @@ private:
         if (modifiers & Alt) result |= Qt::AltModifier;
         return result;
     }
-
-    std::unique_ptr<toolkit::TApplication> application_;
-    TForm1* form_ = nullptr;
-    std::vector<ErrorBox> errorBoxes_;
 };
 
 }  // namespace

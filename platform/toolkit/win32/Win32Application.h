@@ -1,0 +1,21 @@
+#pragma once
+// The application's peer on Windows. The main window carries the program's
+// taskbar entry, with the window's caption and the MAINICON resource, and
+// owns the error boxes.
+
+#include "platform/toolkit/Backend.h"
+
+namespace toolkit::win32 {
+
+class Win32Application final : public ApplicationPeer {
+public:
+    void setTitle(std::string_view title) override;
+    void setIcon(std::string_view xpm) override;
+    ShowCommand startupShowCommand() const override;
+    void runEventLoop() override;
+    void quit() override;
+    void releaseMouseCapture() override;
+    void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) override;
+};
+
+}  // namespace toolkit::win32

@@ -1,0 +1,133 @@
+#include "Win32Control.h"
+
+#include "InputContext.h"
+#include "Win32Form.h"
+#include "platform/errors/Exception.h"
+
+namespace toolkit::win32 {
+
+Win32Control::Win32Control(Win32Form& form, PeerEvents& events, const wchar_t* className, DWORD style,
+                           DWORD extendedStyle)
+    : form_(form), events_(events), className_(className), id_(form.nextControlId()) {
+    attach(makeWindow(style, extendedStyle));
+}
+
+Win32Control::~Win32Control() { detach(); }
+
+Win32Control* Win32Control::fromHandle(HWND window) {
+    if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&subclassProcedure))
+        return nullptr;
+    return reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+HWND Win32Control::makeWindow(DWORD style, DWORD extendedStyle) const {
+    const HWND window = CreateWindowExW(extendedStyle, className_, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                        form_.handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
+                                        GetModuleHandleW(nullptr), nullptr);
+    if (!window) throw Exception("cannot create a control window");
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.font()), FALSE);
+    return window;
+}
+
+void Win32Control::attach(HWND window) {
+    window_.reset(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&subclassProcedure)));
+}
+
+void Win32Control::detach() {
+    if (!window_) return;
+    // The window goes without this peer: its last messages go to the class.
+    SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+    SetWindowLongPtrW(handle(), GWLP_USERDATA, 0);
+    form_.controlGone(handle());
+    window_.reset();
+}
+
+void Win32Control::rebuild(DWORD style, DWORD extendedStyle) {
+    const HWND old = handle();
+    RECT place{};
+    GetWindowRect(old, &place);
+    MapWindowPoints(nullptr, form_.handle(), reinterpret_cast<POINT*>(&place), 2);
+    const std::wstring text = windowText();
+    const HWND fresh = makeWindow(style | (GetWindowLongW(old, GWL_STYLE) & WS_TABSTOP), extendedStyle);
+    SetWindowTextW(fresh, text.c_str());
+    // In the old one's place among its siblings, which is its place in the
+    // Tab-key order.
+    SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE);
+    detach();
+    attach(fresh);
+}
+
+LRESULT CALLBACK Win32Control::subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!control) return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return control->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        // Nothing crosses the system's frames; the program's own errors
+        // are reported inside its components.
+        return 0;
+    }
+}
+
+LRESULT Win32Control::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE: return dialogCode(wParam, lParam);
+    case WM_SETFOCUS: return focusEntered(wParam, lParam);
+    default: return callOriginal(message, wParam, lParam);
+    }
+}
+
+LRESULT Win32Control::callOriginal(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(original_, handle(), message, wParam, lParam);
+}
+
+// The form's keyboard navigation (IsDialogMessageW) asks each control which
+// keys it handles itself.
+LRESULT Win32Control::dialogCode(WPARAM wParam, LPARAM lParam) {
+    LRESULT code = callOriginal(WM_GETDLGCODE, wParam, lParam);
+    // What a control selects when it takes the focus is its component's
+    // business.
+    code &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (message && message->message == WM_KEYDOWN) {
+        switch (message->wParam) {
+        case VK_TAB:     // Tab always walks the Tab-key order,
+        case VK_ESCAPE:  // and Escape never closes the window from a box
+            code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTMESSAGE);
+            break;
+        case VK_RETURN:
+            if (takesEnter()) code |= DLGC_WANTMESSAGE;
+            break;
+        default: break;
+        }
+    }
+    return code;
+}
+
+LRESULT Win32Control::focusEntered(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = callOriginal(WM_SETFOCUS, wParam, lParam);
+    form_.controlFocused(handle());
+    events_.peerFocusEntered(currentFocusCause());
+    return result;
+}
+
+void Win32Control::placeAt(const Bounds& bounds) {
+    MoveWindow(handle(), bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+}
+
+void Win32Control::takeFocus() {
+    FocusScope fromCode(FocusCause::Code);
+    SetFocus(handle());
+}
+
+std::wstring Win32Control::windowText() const {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle())) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,77 @@
+#pragma once
+// What every control peer on Windows shares: a child window of one of the
+// system's control classes, subclassed so that the peer sees its messages
+// first, in the form's font, at a place in the form's client area.
+
+#include <windows.h>
+
+#include <string>
+
+#include "Handles.h"
+#include "platform/toolkit/Backend.h"
+
+namespace toolkit::win32 {
+
+class Win32Form;
+
+class Win32Control {
+public:
+    Win32Control(Win32Form& form, PeerEvents& events, const wchar_t* className, DWORD style, DWORD extendedStyle);
+    virtual ~Win32Control();
+    Win32Control(const Win32Control&) = delete;
+    Win32Control& operator=(const Win32Control&) = delete;
+
+    HWND handle() const { return window_.get(); }
+    // The peer of a control window; null for any other window.
+    static Win32Control* fromHandle(HWND window);
+
+    // A notification that the control sent to the form (WM_COMMAND).
+    virtual void notified(WORD /*code*/) {}
+    // The brush for the control's background (WM_CTLCOLOR...), with the
+    // colours set in `dc`; null: the system's default.
+    virtual HBRUSH background(HDC /*dc*/) { return nullptr; }
+
+protected:
+    virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT callOriginal(UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether Enter goes to the control rather than to the form's keyboard
+    // navigation.
+    virtual bool takesEnter() const { return false; }
+
+    void placeAt(const Bounds& bounds);
+    void takeFocus();
+    bool holdsFocus() const { return GetFocus() == handle(); }
+    std::wstring windowText() const;
+    // Builds the control window anew with other styles (some, like a
+    // multi-line box's wrapping, are fixed when the window is made).
+    void rebuild(DWORD style, DWORD extendedStyle);
+
+    Win32Form& form_;
+    PeerEvents& events_;
+
+private:
+    static LRESULT CALLBACK subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND makeWindow(DWORD style, DWORD extendedStyle) const;
+    void attach(HWND window);
+    void detach();
+    LRESULT dialogCode(WPARAM wParam, LPARAM lParam);
+    LRESULT focusEntered(WPARAM wParam, LPARAM lParam);
+
+    const wchar_t* className_;
+    int id_;
+    UniqueWindow window_;
+    WNDPROC original_ = nullptr;
+};
+
+// A control peer of one kind: the control window and the kind's interface.
+template <class Peer>
+class Win32Peer : public Win32Control, public Peer {
+public:
+    using Win32Control::Win32Control;
+
+    void setBounds(const Bounds& bounds) override { placeAt(bounds); }
+    void setFocus() override { takeFocus(); }
+    bool hasFocus() const override { return holdsFocus(); }
+};
+
+}  // namespace toolkit::win32

@@ -1,0 +1,56 @@
+#include "Win32Edit.h"
+
+#include "WideText.h"
+
+namespace toolkit::win32 {
+
+Win32Edit::Win32Edit(Win32Form& form, PeerEvents& events)
+    : Win32Peer(form, events, L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE) {}
+
+std::string Win32Edit::text() const { return narrow(windowText()); }
+
+void Win32Edit::setText(std::string_view text) {
+    // The control reports a change by code like one by the user.
+    settingText_ = true;
+    SetWindowTextW(handle(), widen(text).c_str());
+    settingText_ = false;
+}
+
+void Win32Edit::selectAll() { SendMessageW(handle(), EM_SETSEL, 0, -1); }
+
+std::string Win32Edit::selectedText() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring all = windowText();
+    if (start >= end || end > all.size()) return {};
+    return narrow(std::wstring_view(all).substr(start, end - start));
+}
+
+void Win32Edit::notified(WORD code) {
+    if (code == EN_CHANGE && !settingText_) events_.peerTextEdited();
+}
+
+LRESULT Win32Edit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CHAR: return characterTyped(wParam, lParam);
+    default: return Win32Control::handleMessage(message, wParam, lParam);
+    }
+}
+
+// Enter comes as 13 and Ctrl+Enter as 10; Alt+Enter types nothing (it comes
+// as WM_SYSCHAR). The box takes every character after the report.
+LRESULT Win32Edit::characterTyped(WPARAM wParam, LPARAM lParam) {
+    const auto unit = static_cast<wchar_t>(wParam);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate_ = unit;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
+        events_.peerKeyPressed(0x10000 + ((static_cast<char32_t>(highSurrogate_) - 0xD800) << 10) + (unit - 0xDC00));
+        highSurrogate_ = 0;
+    } else {
+        highSurrogate_ = 0;
+        events_.peerKeyPressed(unit);
+    }
+    return callOriginal(WM_CHAR, wParam, lParam);
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,32 @@
+#pragma once
+// The path box's peer: a single-line edit control. It reports every
+// character typed into it before it takes the character, and every change
+// the user makes to its text, but not the changes that code makes.
+
+#include "Win32Control.h"
+
+namespace toolkit::win32 {
+
+class Win32Edit final : public Win32Peer<EditPeer> {
+public:
+    Win32Edit(Win32Form& form, PeerEvents& events);
+
+    std::string text() const override;
+    void setText(std::string_view text) override;
+    void selectAll() override;
+    std::string selectedText() const override;
+
+    void notified(WORD code) override;
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool takesEnter() const override { return true; }
+
+private:
+    LRESULT characterTyped(WPARAM wParam, LPARAM lParam);
+
+    bool settingText_ = false;
+    wchar_t highSurrogate_ = 0;  // the first half of a character typed in two
+};
+
+}  // namespace toolkit::win32

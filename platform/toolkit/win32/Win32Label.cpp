@@ -1,0 +1,37 @@
+#include "Win32Label.h"
+
+#include "Win32Form.h"
+#include "WideText.h"
+
+namespace toolkit::win32 {
+
+Win32Label::Win32Label(Win32Form& form, PeerEvents& events)
+    : Win32Peer(form, events, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0) {}
+
+void Win32Label::setText(std::string_view text) { SetWindowTextW(handle(), widen(text).c_str()); }
+
+void Win32Label::setColor(const Color& color) {
+    color_.emplace(color);
+    InvalidateRect(handle(), nullptr, TRUE);
+}
+
+Size Win32Label::textSize(std::string_view text) const {
+    const std::wstring wide = widen(text);
+    WindowDc dc(handle());
+    dc.select(reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    return {size.cx, size.cy};
+}
+
+// A static control fills its whole rectangle with this brush, behind the
+// text and beside it.
+HBRUSH Win32Label::background(HDC dc) {
+    const ColorBrush& brush = color_ ? *color_ : form_.background();
+    SetTextColor(dc, form_.textColor());
+    SetBkColor(dc, brush.colorRef());
+    SetBkMode(dc, OPAQUE);
+    return brush.get();
+}
+
+}  // namespace toolkit::win32

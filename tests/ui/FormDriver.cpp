@@ -1,0 +1,38 @@
+#include "FormDriver.h"
+
+#include <stdexcept>
+
+FormDriver::FormDriver(std::unique_ptr<toolkit::TApplication> application)
+    : application_(std::move(application)), form_(&startUp(*application_)) {}
+
+std::string FormDriver::focused() {
+    for (const auto& control : form_->controls())
+        if (control->focused()) return control->name();
+    return {};
+}
+
+std::string FormDriver::text(std::string_view control) {
+    for (const auto& candidate : form_->controls()) {
+        if (candidate->name() != control) continue;
+        if (auto* edit = dynamic_cast<toolkit::TEdit*>(candidate.get())) return edit->text();
+        if (auto* label = dynamic_cast<toolkit::TLabel*>(candidate.get())) return label->caption();
+        if (auto* button = dynamic_cast<toolkit::TButton*>(candidate.get())) return button->caption();
+    }
+    throw std::invalid_argument("no control with a text named " + std::string(control));
+}
+
+std::string FormDriver::selectedText(std::string_view pathBox) {
+    return form_->find<toolkit::TEdit>(pathBox).selectedText();
+}
+
+std::vector<std::string> FormDriver::lines(std::string_view memo) { return form_->find<toolkit::TMemo>(memo).lines(); }
+
+bool FormDriver::checked(std::string_view checkBox) { return form_->find<toolkit::TCheckBox>(checkBox).checked(); }
+
+std::vector<ErrorBox> FormDriver::takeErrorBoxes() { return std::exchange(errorBoxes_, {}); }
+
+BrokenForm::BrokenForm(toolkit::TApplication& application)
+    : TForm(application, "TBrokenForm",
+            R"({"kind": "TBrokenForm", "name": "Broken", "controls": [
+                  {"kind": "TLabel", "name": "Label1", "Colour": "clFuchsia"}]})",
+            {}) {}

@@ -1,0 +1,209 @@
+#include "Win32TestSupport.h"
+
+#include <stdexcept>
+
+#include "platform/toolkit/TForm.h"
+#include "platform/toolkit/win32/MessageLoop.h"
+#include "platform/toolkit/win32/WideText.h"
+#include "platform/toolkit/win32/Win32Control.h"
+#include "platform/toolkit/win32/Win32Form.h"
+
+using toolkit::win32::Win32Control;
+using toolkit::win32::Win32Form;
+
+std::unique_ptr<toolkit::TApplication> startApplication() {
+    static int argc = 1;
+    static char name[] = "window_tests";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<toolkit::TApplication>(argc, argv);
+}
+
+HWND windowOf(const toolkit::TForm& form) { return dynamic_cast<Win32Form&>(form.peer()).handle(); }
+
+HWND windowOf(const toolkit::TForm& form, std::string_view control) {
+    for (const auto& candidate : form.controls())
+        if (candidate->name() == control) return dynamic_cast<Win32Control&>(candidate->peer()).handle();
+    throw std::invalid_argument("no control named " + std::string(control));
+}
+
+void settle() {
+    // Timers fire for as long as they run; they alone leave nothing to do.
+    constexpr UINT kWork = QS_ALLINPUT & ~QS_TIMER;
+    do {
+        toolkit::win32::dispatchWaitingMessages();
+    } while (HIWORD(GetQueueStatus(kWork)) != 0);
+}
+
+bool waitUntilActive(HWND window) {
+    // A bound on the rounds, not on time: the window manager's answer comes
+    // through the queue, and a window that never becomes active fails.
+    for (int round = 0; round < 200; ++round) {
+        settle();
+        if (GetForegroundWindow() == window && GetActiveWindow() == window) return true;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return false;
+}
+
+namespace {
+
+INPUT keyInput(WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    switch (virtualKey) {
+    case VK_HOME:
+    case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_INSERT:
+    case VK_DELETE: input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY; break;
+    default: break;
+    }
+    return input;
+}
+
+void send(std::vector<INPUT> inputs) {
+    const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) throw std::runtime_error("SendInput took only part of the input");
+}
+
+}  // namespace
+
+void sendKey(WORD virtualKey, unsigned modifiers) {
+    std::vector<INPUT> inputs;
+    const WORD held[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    for (int i = 0; i < 3; ++i)
+        if (modifiers & (1u << i)) inputs.push_back(keyInput(held[i], false));
+    inputs.push_back(keyInput(virtualKey, false));
+    inputs.push_back(keyInput(virtualKey, true));
+    for (int i = 2; i >= 0; --i)
+        if (modifiers & (1u << i)) inputs.push_back(keyInput(held[i], true));
+    send(std::move(inputs));
+}
+
+void sendCharacters(std::wstring_view text) {
+    // Each UTF-16 unit as a key of its own, which the system turns into
+    // WM_CHAR whatever the keyboard layout.
+    std::vector<INPUT> inputs;
+    for (const wchar_t unit : text) {
+        for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    send(std::move(inputs));
+}
+
+void sendClick(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    const int x = (place.left + place.right) / 2;
+    const int y = (place.top + place.bottom) / 2;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        // Absolute places run from 0 to 65535 across the primary screen.
+        input.mi.dx = MulDiv(x, 65535, screenWidth - 1);
+        input.mi.dy = MulDiv(y, 65535, screenHeight - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    send(std::move(inputs));
+}
+
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+namespace {
+
+std::wstring classOf(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+BOOL CALLBACK findBox(HWND window, LPARAM found) {
+    if (IsWindowVisible(window) && classOf(window) == L"#32770") {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK readBoxPart(HWND child, LPARAM reading) {
+    auto& box = *reinterpret_cast<ShownBox*>(reading);
+    if (_wcsicmp(classOf(child).c_str(), L"Static") != 0) return TRUE;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        box.stopIcon = icon && icon == LoadIconW(nullptr, IDI_HAND);
+    } else if (const std::wstring text = windowText(child); !text.empty()) {
+        box.text = toolkit::win32::narrow(text);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::optional<ShownBox> shownBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findBox, reinterpret_cast<LPARAM>(&found));
+    if (!found) return std::nullopt;
+    ShownBox box;
+    box.window = found;
+    box.caption = toolkit::win32::narrow(windowText(found));
+    box.owner = GetWindow(found, GW_OWNER);
+    EnumChildWindows(found, readBoxPart, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
+
+bool pressEnterOn(HWND box) {
+    if (GetForegroundWindow() != box || GetActiveWindow() != box) return false;
+    sendKey(VK_RETURN);
+    return true;
+}
+
+ClientPixels capture(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    ClientPixels shot;
+    shot.width = client.right;
+    shot.height = client.bottom;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = shot.width;
+    format.bmiHeader.biHeight = -shot.height;  // top row first
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC windowDc = GetDC(window);
+    const HDC memory = CreateCompatibleDC(windowDc);
+    const HBITMAP bitmap = CreateDIBSection(windowDc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, shot.width, shot.height, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* pixel = static_cast<const DWORD*>(bits);
+    shot.pixels.reserve(static_cast<std::size_t>(shot.width * shot.height));
+    // A DIB pixel is 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+    for (int i = 0; i < shot.width * shot.height; ++i)
+        shot.pixels.push_back(RGB((pixel[i] >> 16) & 0xFF, (pixel[i] >> 8) & 0xFF, pixel[i] & 0xFF));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    return shot;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the Windows backend's tests share: an application object, the windows
+// behind components, real input through the system's input queue, waiting
+// until the input is handled, and the error boxes as the system shows them.
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/toolkit/TApplication.h"
+
+std::unique_ptr<toolkit::TApplication> startApplication();
+
+HWND windowOf(const toolkit::TForm& form);
+HWND windowOf(const toolkit::TForm& form, std::string_view control);
+
+// Handles every message that is waiting, through the program's own message
+// handling, until nothing but timers is left.
+void settle();
+// Settles until `window` is the active window of the desktop; false when it
+// does not become one.
+bool waitUntilActive(HWND window);
+
+enum KeyModifiers : unsigned { Held_None = 0, Held_Shift = 1, Held_Ctrl = 2, Held_Alt = 4 };
+
+// Puts input into the system's input queue, as the keyboard and the mouse
+// do; nothing is handled until the messages are.
+void sendKey(WORD virtualKey, unsigned modifiers = Held_None);
+void sendCharacters(std::wstring_view text);
+void sendClick(HWND window);
+
+// An error box as the system shows it.
+struct ShownBox {
+    HWND window = nullptr;
+    std::string caption;
+    std::string text;
+    bool stopIcon = false;
+    HWND owner = nullptr;
+};
+
+// The message box of this thread that is showing, if any.
+std::optional<ShownBox> shownBox();
+// Dismisses the box with Enter once it is the active window; false while it
+// is not yet.
+bool pressEnterOn(HWND box);
+
+// The pixels of a window's client area as the screen shows them, row by row.
+struct ClientPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+ClientPixels capture(HWND window);
+
+std::wstring windowText(HWND window);

@@ -1,0 +1,124 @@
+// The window's driver on the Windows backend: the program's window in this
+// process, started through the shell's start-up, driven with real input
+// through the system's input queue and the program's own message handling.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "Win32TestSupport.h"
+#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/win32/WideText.h"
+#include "ui/FormDriver.h"
+
+namespace {
+
+class Win32WindowDriver final : public FormDriver {
+public:
+    Win32WindowDriver() : FormDriver(startApplication()) {
+        form().peer().show(toolkit::ShowCommand::Normal);
+        if (!waitUntilActive(windowOf(form()))) throw std::runtime_error("the window did not become active");
+    }
+
+    ~Win32WindowDriver() override {
+        if (current_ == this) current_ = nullptr;
+    }
+
+    void type(std::string_view utf8) override {
+        for (const wchar_t unit : toolkit::win32::widen(utf8)) act([unit] { sendCharacters({&unit, 1}); });
+    }
+
+    void press(Key key, unsigned modifiers) override {
+        act([&] { sendKey(virtualKeyOf(key), modifiers); });
+    }
+
+    void click(std::string_view control) override {
+        const HWND window = windowOf(form(), control);
+        act([window] { sendClick(window); });
+    }
+
+    // Labels and buttons as their system controls show them.
+    std::string text(std::string_view control) override {
+        const std::string text = FormDriver::text(control);
+        for (const auto& candidate : form().controls())
+            if (candidate->name() == control && !dynamic_cast<toolkit::TEdit*>(candidate.get()))
+                EXPECT_EQ(toolkit::win32::narrow(windowText(windowOf(form(), control))), text)
+                    << control << " does not show its text";
+        return text;
+    }
+
+    // The memo's lines as its component gives them back, which its system
+    // control must show.
+    std::vector<std::string> lines(std::string_view memo) override {
+        std::vector<std::string> lines = FormDriver::lines(memo);
+        std::u16string shown;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0) shown += u"\r\n";
+            shown += toolkit::displayText(lines[i]);
+        }
+        const std::wstring inControl = windowText(windowOf(form(), memo));
+        EXPECT_EQ(std::u16string(inControl.begin(), inControl.end()), shown)
+            << memo << " does not show the lines it gives back";
+        return lines;
+    }
+
+private:
+    // Runs one piece of input until the window has handled it. An error box
+    // that it brings up is read and dismissed with Enter from a timer,
+    // whose messages the box's own loop hands out while it holds the
+    // input's handling.
+    template <class Input>
+    void act(Input input) {
+        current_ = this;
+        dismissing_ = nullptr;
+        const UINT_PTR watcher = SetTimer(nullptr, 0, 10, &watchForBox);
+        input();
+        settle();
+        KillTimer(nullptr, watcher);
+        // After an error box the window takes the activation back, and with
+        // it the focus, before the next input.
+        if (!waitUntilActive(windowOf(form()))) throw std::runtime_error("the window did not take the activation back");
+    }
+
+    static void CALLBACK watchForBox(HWND, UINT, UINT_PTR, DWORD) {
+        try {
+            if (current_) current_->dismissErrorBox();
+        } catch (...) {
+            ADD_FAILURE() << "reading the error box failed";
+        }
+    }
+
+    void dismissErrorBox() {
+        const auto box = shownBox();
+        if (!box) {
+            dismissing_ = nullptr;
+            return;
+        }
+        if (box->window == dismissing_ || !pressEnterOn(box->window)) return;
+        dismissing_ = box->window;
+        const HWND window = windowOf(form());
+        EXPECT_EQ(box->owner, window) << "the main window owns the error box";
+        EXPECT_FALSE(IsWindowEnabled(window)) << "the program's window is disabled while the box is up";
+        errorBoxShown({box->caption, box->text, box->stopIcon});
+    }
+
+    static WORD virtualKeyOf(Key key) {
+        switch (key) {
+        case Key::Enter: return VK_RETURN;
+        case Key::Tab: return VK_TAB;
+        case Key::Space: return VK_SPACE;
+        case Key::Backspace: return VK_BACK;
+        case Key::Home: return VK_HOME;
+        case Key::End: return VK_END;
+        }
+        throw std::invalid_argument("a key without a virtual key");
+    }
+
+    static inline Win32WindowDriver* current_ = nullptr;  // the driver whose input is being handled
+
+    HWND dismissing_ = nullptr;  // the box that Enter was sent to
+};
+
+}  // namespace
+
+std::unique_ptr<WindowDriver> startWindow() { return std::make_unique<Win32WindowDriver>(); }
