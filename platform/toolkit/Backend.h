@@ -64,10 +64,9 @@ public:
     virtual void setScrollBars(ScrollBars scrollBars) = 0;
     virtual void setCursor(Cursor cursor) = 0;
     virtual void clear() = 0;
-    virtual void appendLines(const LineStore& lines) = 0;
-    // The same, taking the lines over: a peer that keeps lines as they are
-    // can keep these without a copy.
-    virtual void takeLines(LineStore&& lines) { appendLines(lines); }
+    // Takes the lines over: a peer that keeps lines as they are can keep
+    // these without a copy.
+    virtual void appendLines(LineStore&& lines) = 0;
     virtual std::size_t lineCount() const = 0;
     virtual std::string line(std::size_t index) const = 0;
 };
@@ -91,7 +90,7 @@ public:
     // The window's outer place and size, frame and caption included.
     virtual void setBounds(const Bounds& bounds) = 0;
     virtual void setColor(const Color& color) = 0;
-    virtual void setFont(const FontSpec& font) = 0;
+    virtual void setFont(const FontDescription& font) = 0;
     // Tab and Shift+Tab walk the controls in this order.
     virtual void setTabOrder(const std::vector<ControlPeer*>& controls) = 0;
     virtual void show(ShowCommand how) = 0;

@@ -85,7 +85,7 @@ void FormBuilder::build(const FormDescription& description, std::string_view cla
 
 void FormBuilder::applyFormProperties(const ComponentDescription& description) {
     Bounds bounds;
-    FontSpec font;
+    FontDescription font;
     for (const auto& property : description.properties) {
         const std::string place = placeOf(description, property);
         const PropertyValue& value = property.value;

@@ -11,14 +11,20 @@ TMemo::TMemo(TForm& owner, std::string name)
 void TMemo::appendLine(std::string_view line) {
     LineStore one;
     one.append(line);
-    peer_->appendLines(one);
+    peer_->appendLines(std::move(one));
+}
+
+void TMemo::appendLines(const LineStore& lines) {
+    LineStore copy;
+    copy.append(lines);
+    peer_->appendLines(std::move(copy));
 }
 
 void TMemo::setLines(const std::vector<std::string>& lines) {
     LineStore all;
     for (const auto& line : lines) all.append(line);
     peer_->clear();
-    peer_->appendLines(all);
+    peer_->appendLines(std::move(all));
 }
 
 std::vector<std::string> TMemo::lines() const {

@@ -20,8 +20,8 @@ public:
     void clear() { peer_->clear(); }
     void appendLine(std::string_view line);
     // Appends many lines at once, much faster than one by one.
-    void appendLines(const LineStore& lines) { peer_->appendLines(lines); }
-    void appendLines(LineStore&& lines) { peer_->takeLines(std::move(lines)); }
+    void appendLines(const LineStore& lines);
+    void appendLines(LineStore&& lines) { peer_->appendLines(std::move(lines)); }
     void setLines(const std::vector<std::string>& lines);
 
     std::size_t lineCount() const { return peer_->lineCount(); }

@@ -48,7 +48,7 @@ private:
     std::uint32_t rgb_;  // 0xRRGGBB, meaningful when not isSystem_
 };
 
-struct FontSpec {
+struct FontDescription {
     std::string name;
     int height = 0;  // negative: the height of the characters in pixels at 96 pixels per inch
     Color color = Color::system(Color::System::WindowText);

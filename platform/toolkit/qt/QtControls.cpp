@@ -74,8 +74,8 @@ void QtForm::setColor(const Color& color) {
     setAutoFillBackground(true);
 }
 
-void QtForm::setFont(const FontSpec& spec) {
-    QString face = QString::fromStdString(spec.name);
+void QtForm::setFont(const FontDescription& designed) {
+    QString face = QString::fromStdString(designed.name);
     const QStringList families = QFontDatabase::families();
     if (!families.contains(face)) {
         for (const QString& replacement : kReplacementFaces)
@@ -87,12 +87,12 @@ void QtForm::setFont(const FontSpec& spec) {
     QFont font(face);
     // A negative height is the characters' height in pixels; a positive one
     // the whole cell's, which is a little taller.
-    font.setPixelSize(spec.height < 0 ? -spec.height : std::max(1, spec.height * 8 / 10));
+    font.setPixelSize(designed.height < 0 ? -designed.height : std::max(1, designed.height * 8 / 10));
     QWidget::setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, toQColor(spec.color, palette));
-    palette.setColor(QPalette::ButtonText, toQColor(spec.color, palette));
-    palette.setColor(QPalette::Text, toQColor(spec.color, palette));
+    palette.setColor(QPalette::WindowText, toQColor(designed.color, palette));
+    palette.setColor(QPalette::ButtonText, toQColor(designed.color, palette));
+    palette.setColor(QPalette::Text, toQColor(designed.color, palette));
     setPalette(palette);
 }
 

@@ -37,7 +37,7 @@ public:
     void setCaption(std::string_view caption) override;
     void setBounds(const Bounds& bounds) override;
     void setColor(const Color& color) override;
-    void setFont(const FontSpec& font) override;
+    void setFont(const FontDescription& font) override;
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override { QWidget::hide(); }
@@ -84,8 +84,7 @@ public:
     void setScrollBars(ScrollBars scrollBars) override;
     void setCursor(Cursor cursor) override { setArrowCursor(cursor == Cursor::Arrow); }
     void clear() override { TextPane::clear(); }
-    void appendLines(const LineStore& lines) override { TextPane::appendLines(lines); }
-    void takeLines(LineStore&& lines) override { TextPane::appendLines(std::move(lines)); }
+    void appendLines(LineStore&& lines) override { TextPane::appendLines(std::move(lines)); }
     std::size_t lineCount() const override { return TextPane::lineCount(); }
     std::string line(std::size_t index) const override { return std::string(TextPane::line(index)); }
 };

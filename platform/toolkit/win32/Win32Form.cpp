@@ -70,15 +70,15 @@ void Win32Form::setColor(const Color& color) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Win32Form::setFont(const FontSpec& spec) {
+void Win32Form::setFont(const FontDescription& designed) {
     // The height is in pixels at 96 pixels per inch, which is what the
     // system shows a program that does not scale itself. The window's texts
     // are Russian: asking for the Cyrillic character set makes the system
     // pick a face that has those letters on a system of any locale.
-    font_.reset(CreateFontW(spec.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, widen(spec.name).c_str()));
-    if (!font_) throw Exception("cannot create the font " + spec.name);
-    textColor_ = spec.color;
+    font_.reset(CreateFontW(designed.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, widen(designed.name).c_str()));
+    if (!font_) throw Exception("cannot create the font " + designed.name);
+    textColor_ = designed.color;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 }

@@ -35,7 +35,7 @@ public:
     void setCaption(std::string_view caption) override;
     void setBounds(const Bounds& bounds) override;
     void setColor(const Color& color) override;
-    void setFont(const FontSpec& font) override;
+    void setFont(const FontDescription& font) override;
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override;

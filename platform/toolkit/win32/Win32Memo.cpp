@@ -57,7 +57,7 @@ void Win32Memo::clear() {
 
 // One replacement of the empty selection at the end by the whole batch:
 // line by line, the control would lay its text out again for every line.
-void Win32Memo::appendLines(const LineStore& lines) {
+void Win32Memo::appendLines(LineStore&& lines) {
     if (lines.empty()) return;
     const bool hasLines = readOnly_ ? !lines_.empty() : GetWindowTextLengthW(handle()) > 0;
     std::wstring batch;
@@ -66,7 +66,7 @@ void Win32Memo::appendLines(const LineStore& lines) {
         if (i > 0 || hasLines) batch += kLineBreak;
         appendDisplayText(batch, lines[i]);
     }
-    lines_.append(lines);
+    lines_.append(std::move(lines));
     // The caret and the selection stay where they were, and the view with
     // them; the replacement alone would move both to the end.
     DWORD start = 0, finish = 0;

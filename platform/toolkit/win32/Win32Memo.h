@@ -18,7 +18,7 @@ public:
     void setScrollBars(ScrollBars scrollBars) override;
     void setCursor(Cursor cursor) override { arrowCursor_ = cursor == Cursor::Arrow; }
     void clear() override;
-    void appendLines(const LineStore& lines) override;
+    void appendLines(LineStore&& lines) override;
     std::size_t lineCount() const override;
     std::string line(std::size_t index) const override;
 

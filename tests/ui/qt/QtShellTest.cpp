@@ -1,6 +1,6 @@
-// The application shell and the window's look on the Qt backend: how the
-// program ends, the last-resort box, the labels' colours, input that cannot
-// be read. Each test that ends a process runs in a child of its own.
+// The application shell and the window's look on the Qt backend: the exit
+// button, the guard, the labels' colours, input that cannot be read. Each
+// test that ends a process runs in a child of its own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,21 +24,6 @@
 #include "ui/Shell.h"
 
 namespace {
-
-// Reads the next modal box as soon as it shows, writes its caption and text
-// to the standard error, and dismisses it with Enter.
-void reportNextBoxOnStandardError() {
-    auto* watcher = new QTimer;
-    QObject::connect(watcher, &QTimer::timeout, [watcher] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        std::fprintf(stderr, "[box caption=%s text=%s]\n", box->windowTitle().toUtf8().constData(),
-                     box->text().toUtf8().constData());
-        QTest::keyClick(box, Qt::Key_Return);
-        watcher->deleteLater();
-    });
-    watcher->start(10);
-}
 
 QImage shotOf(TForm1& form) {
     QWidget* window = widgetOf(form);
@@ -64,32 +49,6 @@ TEST_F(QtShell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
             std::exit(3);  // the loop must not end
         },
         ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("an event after the click ran")));
-}
-
-TEST_F(QtShell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            QTimer::singleShot(0, [&] { widgetOf(form)->close(); });
-            application->run();
-            std::fputs("the loop ended\n", stderr);
-            application->halt(0);
-        },
-        ::testing::ExitedWithCode(0), "the loop ended");
-}
-
-TEST_F(QtShell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            application->setTitle("Ровнемер");
-            reportNextBoxOnStandardError();
-            application->createForm<BrokenForm>();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1),
-        R"(\[box caption=Application Error text=.*control 1 \(Label1\), Colour: unknown property\.\])");
 }
 
 TEST_F(QtShell, GuardShowsEveryErrorButTheSilentOneAndGoesOn) {
@@ -197,7 +156,7 @@ TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
             QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
             std::exit(form.Label7.caption() == "ВСЁ!!!" ? 0 : 2);
         },
-        ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\.\])");
+        ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\. owner=some icon=stop\])");
 }
 
 TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {

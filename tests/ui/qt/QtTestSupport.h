@@ -1,6 +1,7 @@
 #pragma once
 // What the Qt backend's tests share: an application on the offscreen
-// platform, and the widgets behind components.
+// platform (unless the environment asks for another), and the widgets
+// behind components.
 
 #include <QApplication>
 #include <QWidget>
@@ -9,10 +10,7 @@
 #include <string_view>
 
 #include "platform/toolkit/TApplication.h"
-
-// A new application object; the platform is offscreen unless the
-// environment asks for another one.
-std::unique_ptr<toolkit::TApplication> startApplication();
+#include "ui/BackendSupport.h"
 
 // Lets the window handle everything that is waiting for it.
 void settle();

@@ -1,7 +1,6 @@
-// The application shell and the window's look on the Windows backend: how
-// the program ends, the last-resort box, the start-up show command, the
-// window's frame, font, places and colours, its taskbar entry, and paths in
-// any script. Each test that ends a process runs in a child of its own.
+// The application shell and the window's look on the Windows backend: the
+// exit button, the start-up show command, the window's frame, font, places
+// and colours, its taskbar entry, and paths in any script. Each test that ends a process runs in a child of its own.
 
 #include <gtest/gtest.h>
 
@@ -19,42 +18,6 @@
 namespace {
 
 using toolkit::win32::narrow;
-
-HWND inputTarget = nullptr;
-std::function<void()> pendingInput;
-
-void CALLBACK sendPendingInput(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (GetForegroundWindow() != inputTarget || GetActiveWindow() != inputTarget) return;
-    KillTimer(nullptr, timer);
-    try {
-        pendingInput();
-    } catch (...) {
-        std::fputs("the input could not be sent\n", stderr);
-    }
-}
-
-// Runs `input` from the event loop once `window` is the active one.
-void whenActive(HWND window, std::function<void()> input) {
-    inputTarget = window;
-    pendingInput = std::move(input);
-    SetTimer(nullptr, 0, 10, &sendPendingInput);
-}
-
-void CALLBACK reportBox(HWND, UINT, UINT_PTR timer, DWORD) {
-    try {
-        const auto box = shownBox();
-        if (!box || !pressEnterOn(box->window)) return;
-        KillTimer(nullptr, timer);
-        std::fprintf(stderr, "[box caption=%s text=%s owner=%s icon=%s]\n", box->caption.c_str(), box->text.c_str(),
-                     box->owner ? "some" : "none", box->stopIcon ? "stop" : "other");
-    } catch (...) {
-        std::fputs("the box could not be read\n", stderr);
-    }
-}
-
-// Reads the next message box as soon as it is the active window, writes
-// what it shows to the standard error, and dismisses it with Enter.
-void reportNextBoxOnStandardError() { SetTimer(nullptr, 0, 10, &reportBox); }
 
 class Win32Shell : public ::testing::Test {
 protected:
@@ -107,61 +70,6 @@ TEST_F(Win32Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
             std::exit(3);  // the loop must not end
         },
         ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(Win32Shell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            PostMessageW(windowOf(form), WM_CLOSE, 0, 0);
-            application->run();
-            std::fputs("the loop ended\n", stderr);
-            application->halt(0);
-        },
-        ::testing::ExitedWithCode(0), "the loop ended");
-}
-
-TEST_F(Win32Shell, AltF4ClosesTheWindowWithoutAQuestion) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            form.peer().show(toolkit::ShowCommand::Normal);
-            whenActive(windowOf(form), [] { sendKey(VK_F4, Held_Alt); });
-            application->run();
-            std::fputs("the loop ended\n", stderr);
-            application->halt(0);
-        },
-        ::testing::ExitedWithCode(0), "the loop ended");
-}
-
-TEST_F(Win32Shell, SystemMenuCloseClosesTheWindowWithoutAQuestion) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            form.peer().show(toolkit::ShowCommand::Normal);
-            PostMessageW(windowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0);
-            application->run();
-            std::fputs("the loop ended\n", stderr);
-            application->halt(0);
-        },
-        ::testing::ExitedWithCode(0), "the loop ended");
-}
-
-TEST_F(Win32Shell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            application->setTitle("Ровнемер");
-            reportNextBoxOnStandardError();
-            application->createForm<BrokenForm>();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(1),
-        "\\[box caption=Application Error text=.*control 1 \\(Label1\\), Colour: unknown property\\. "
-        "owner=none icon=stop\\]");
 }
 
 TEST_F(Win32Shell, WindowHasItsDesignedFrameFontAndPlaces) {

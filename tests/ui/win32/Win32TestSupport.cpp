@@ -1,5 +1,6 @@
 #include "Win32TestSupport.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/toolkit/TForm.h"
@@ -7,6 +8,7 @@
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Control.h"
 #include "platform/toolkit/win32/Win32Form.h"
+#include "ui/Shell.h"
 
 using toolkit::win32::Win32Control;
 using toolkit::win32::Win32Form;
@@ -206,4 +208,58 @@ ClientPixels capture(HWND window) {
     DeleteDC(memory);
     ReleaseDC(window, windowDc);
     return shot;
+}
+
+namespace {
+
+HWND inputTarget = nullptr;
+std::function<void()> pendingInput;
+
+void CALLBACK sendPendingInput(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (GetForegroundWindow() != inputTarget || GetActiveWindow() != inputTarget) return;
+    KillTimer(nullptr, timer);
+    try {
+        pendingInput();
+    } catch (...) {
+        std::fputs("the input could not be sent\n", stderr);
+    }
+}
+
+}  // namespace
+
+void whenActive(HWND window, std::function<void()> input) {
+    inputTarget = window;
+    pendingInput = std::move(input);
+    SetTimer(nullptr, 0, 10, &sendPendingInput);
+}
+
+namespace {
+
+void CALLBACK reportBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    try {
+        const auto box = shownBox();
+        if (!box || !pressEnterOn(box->window)) return;
+        KillTimer(nullptr, timer);
+        std::fprintf(stderr, "[box caption=%s text=%s owner=%s icon=%s]\n", box->caption.c_str(), box->text.c_str(),
+                     box->owner ? "some" : "none", box->stopIcon ? "stop" : "other");
+    } catch (...) {
+        std::fputs("the box could not be read\n", stderr);
+    }
+}
+
+}  // namespace
+
+void reportNextBoxOnStandardError() { SetTimer(nullptr, 0, 10, &reportBox); }
+
+std::vector<WayToClose> waysToClose() {
+    const auto shown = [](TForm1& form) {
+        form.peer().show(toolkit::ShowCommand::Normal);
+        return windowOf(form);
+    };
+    return {
+        {"WM_CLOSE", [](TForm1& form) { PostMessageW(windowOf(form), WM_CLOSE, 0, 0); }},
+        {"Alt+F4", [shown](TForm1& form) { whenActive(shown(form), [] { sendKey(VK_F4, Held_Alt); }); }},
+        {"the system menu's Close",
+         [shown](TForm1& form) { PostMessageW(shown(form), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
 }

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit/TApplication.h"
+#include <functional>
 
-std::unique_ptr<toolkit::TApplication> startApplication();
+#include "platform/toolkit/TApplication.h"
+#include "ui/BackendSupport.h"
 
 HWND windowOf(const toolkit::TForm& form);
 HWND windowOf(const toolkit::TForm& form, std::string_view control);
@@ -32,6 +33,8 @@ enum KeyModifiers : unsigned { Held_None = 0, Held_Shift = 1, Held_Ctrl = 2, Hel
 void sendKey(WORD virtualKey, unsigned modifiers = Held_None);
 void sendCharacters(std::wstring_view text);
 void sendClick(HWND window);
+// Runs `input` from the event loop once `window` is the active one.
+void whenActive(HWND window, std::function<void()> input);
 
 // An error box as the system shows it.
 struct ShownBox {

@@ -1,0 +1,50 @@
+// How the program ends, on every backend. Each test that ends a process runs
+// in a child of its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BackendSupport.h"
+#include "FormDriver.h"
+#include "ui/Shell.h"
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+TEST_F(Shell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
+    for (const auto& way : waysToClose()) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EXIT(
+            {
+                auto application = startApplication();
+                TForm1& form = startUp(*application);
+                way.start(form);
+                application->run();
+                std::fputs("the loop ended\n", stderr);
+                application->halt(0);
+            },
+            ::testing::ExitedWithCode(0), "the loop ended");
+    }
+}
+
+TEST_F(Shell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
+    EXPECT_EXIT(
+        {
+            auto application = startApplication();
+            application->setTitle("Ровнемер");
+            reportNextBoxOnStandardError();
+            application->createForm<BrokenForm>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1),
+        "\\[box caption=Application Error text=.*control 1 \\(Label1\\), Colour: unknown property\\. "
+        "owner=none icon=stop\\]");
+}
