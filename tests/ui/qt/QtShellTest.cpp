@@ -130,6 +130,10 @@ TEST_F(QtShell, EmptyPathReadsTheStandardInputToItsEnd) {
 }
 
 TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer a request that cannot be met ends the process instead of "
+                    "raising std::bad_alloc, and its shadow memory does not fit the address-space limit";
+#endif
     EXPECT_EXIT(
         {
             TempDir folder;
