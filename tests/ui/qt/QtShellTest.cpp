@@ -14,7 +14,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "QtTestSupport.h"
 #include "platform/errors/Exception.h"
@@ -24,6 +26,17 @@
 #include "ui/Shell.h"
 
 namespace {
+
+// The process's resident memory.
+std::size_t residentBytes() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 QImage shotOf(TForm1& form) {
     QWidget* window = widgetOf(form);
@@ -161,6 +174,43 @@ TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
             std::exit(form.Label7.caption() == "ВСЁ!!!" ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\. owner=some icon=stop\])");
+}
+
+// On a real display (the test command runs this suite under Xvfb): there
+// the error box is painted with its icons, as on the user's screen.
+TEST(QtShellOnDisplay, FailedRunsLeaveTheMemoryWhereItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed memory back in its quarantine, so resident memory grows "
+                    "whatever the program does";
+#endif
+    const int runs = std::max(200, std::atoi(std::getenv("ROVNEMER_FAILED_RUNS") ? std::getenv("ROVNEMER_FAILED_RUNS")
+                                                                                  : "10000"));
+    TempDir folder;
+    auto application = startApplication();
+    TForm1& form = startUp(*application);
+    form.peer().show(toolkit::ShowCommand::Normal);
+    form.Edit1.setText(folder.path("missing.txt"));
+    // Each box is painted, as the screen would show it, and dismissed at once.
+    int boxes = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        box->grab();
+        ++boxes;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watcher.start(0);
+    QWidget* compare = widgetOf(form, "Button1");
+    std::size_t settled = 0;
+    for (int run = 1; run <= runs; ++run) {
+        QTest::mouseClick(compare, Qt::LeftButton);
+        if (run == 100) settled = residentBytes();
+    }
+    ASSERT_EQ(boxes, runs) << "every run failed and showed its box";
+    const auto grown = static_cast<double>(residentBytes()) - static_cast<double>(settled);
+    std::printf("resident memory after %d failed runs: %+.0f KB against the 100th\n", runs, grown / 1024);
+    EXPECT_LT(grown, 1024.0 * 1024.0);
 }
 
 TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
