@@ -5,6 +5,11 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "QtControls.h"
 
 namespace toolkit {
@@ -12,6 +17,22 @@ namespace toolkit {
 namespace qt {
 
 namespace {
+
+// Descriptors 0, 1 and 2 that the program was started without are opened on
+// /dev/null before the display connection is made, which would otherwise
+// take the lowest of them: an empty path would then read the display's
+// bytes as its input instead of an empty one.
+void openClosedStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is this one: those below it are open.
+        const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
+}
 
 class QtApplication final : public ApplicationPeer {
 public:
@@ -98,6 +119,9 @@ private:
 
 }  // namespace qt
 
-std::unique_ptr<Backend> createBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
+std::unique_ptr<Backend> createBackend(int& argc, char** argv) {
+    qt::openClosedStandardDescriptors();
+    return std::make_unique<qt::QtBackend>(argc, argv);
+}
 
 }  // namespace toolkit

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +212,36 @@ TEST(QtShellOnDisplay, FailedRunsLeaveTheMemoryWhereItWas) {
     const auto grown = static_cast<double>(residentBytes()) - static_cast<double>(settled);
     std::printf("resident memory after %d failed runs: %+.0f KB against the 100th\n", runs, grown / 1024);
     EXPECT_LT(grown, 1024.0 * 1024.0);
+}
+
+TEST(QtShellOnDisplay, StartedWithoutStandardInputAnEmptyPathReadsAnEmptyInput) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(20);  // a run that reads the display's connection may never end
+            TempDir folder;
+            const std::string empty = folder.write("empty.txt", "");
+            ::close(0);
+            ::close(1);
+            auto application = startApplication();
+            struct stat input {};
+            struct stat output {};
+            struct stat null {};
+            ::stat("/dev/null", &null);
+            const bool onNull = ::fstat(0, &input) == 0 && ::fstat(1, &output) == 0 && input.st_rdev == null.st_rdev &&
+                                output.st_rdev == null.st_rdev && S_ISCHR(input.st_mode);
+            TForm1& form = startUp(*application);
+            form.peer().show(toolkit::ShowCommand::Normal);
+            form.FL.setChecked(false);
+            form.Edit1.setText("");
+            form.Edit2.setText(empty);
+            reportNextBoxOnStandardError();
+            QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
+            std::fprintf(stderr, "descriptors on /dev/null: %d; lines: %s; status: %s\n", onNull,
+                         form.Label6.caption().c_str(), form.Label7.caption().c_str());
+            std::_Exit(onNull && form.Label6.caption() == "1" && form.Label7.caption() == "ВСЁ!!!" ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "descriptors on /dev/null: 1; lines: 1; status: ВСЁ!!!");
 }
 
 TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
