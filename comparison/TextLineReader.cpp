@@ -82,6 +82,8 @@ void TextLineReader::open() {
     if (state_ == State::Open) close();
     state_ = State::Open;
     position_ = end_ = 0;
+    bytesRead_.store(0, std::memory_order_relaxed);
+    size_.store(-1, std::memory_order_relaxed);
     if (!path_.empty()) {
         source_ = Source::File;
         handle_ = files::CreateFileA(path_.c_str(), files::GENERIC_READ, files::FILE_SHARE_READ,
@@ -95,7 +97,11 @@ void TextLineReader::open() {
         setPendingSystemError();
         state_ = State::Closed;
         handle_ = nullptr;
+        return;
     }
+    // Asking cannot fail the open: without a size, progress shows bytes only.
+    files::LONGLONG size = 0;
+    if (files::GetFileSizeEx(handle_, &size)) size_.store(size, std::memory_order_relaxed);
 }
 
 bool TextLineReader::fetchBlock() {
@@ -109,6 +115,7 @@ bool TextLineReader::fetchBlock() {
         }
         count = 0;  // a writer that went away ends the input
     }
+    bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
     if (count == 0) {
         // The end of the input: from now on every step meets this 26, and
         // the system is never asked again.

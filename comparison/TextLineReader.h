@@ -9,6 +9,7 @@
 // No operation raises: a failure becomes the thread's pending result
 // (IoCheck.h), which the caller raises with checkIO() after each operation.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,6 +67,18 @@ public:
     bool isOpen() const noexcept { return state_ == State::Open; }
     const std::string& path() const noexcept { return path_; }
 
+    // How far the reader has come since it was opened, for showing progress:
+    // the bytes fetched from the system, and the file's size (-1 for an
+    // input without one, such as a pipe or a terminal). Any thread may ask
+    // while another one reads.
+    struct Progress {
+        std::uint64_t bytesRead = 0;
+        std::int64_t size = -1;
+    };
+    Progress progress() const noexcept {
+        return {bytesRead_.load(std::memory_order_relaxed), size_.load(std::memory_order_relaxed)};
+    }
+
 private:
     enum class State { Unassigned, Closed, Open };
     enum class Source { File, StandardInput };
@@ -99,6 +112,9 @@ private:
     std::uint32_t end_ = 0;          // valid bytes in buffer_
     std::uint32_t position_ = 0;     // next byte to consume; position_ <= end_
     std::uint64_t lineStops_[2] = {};  // bit i set: buffer_[i] is 13 or 26, for i < end_
+    // Written by the reading thread only; atomic for progress().
+    std::atomic<std::uint64_t> bytesRead_{0};  // fetched since the open
+    std::atomic<std::int64_t> size_{-1};       // found at the open; -1: none
 };
 
 }  // namespace comparison

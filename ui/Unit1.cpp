@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
-#include "WindowResults.h"
-#include "comparison/ComparisonRun.h"
+#include "ComparisonJob.h"
 #include "ui/Embedded.h"
 
 using toolkit::handler;
@@ -30,6 +29,7 @@ TForm1::TForm1(toolkit::TApplication& application)
       Edit1(find<TEdit>("Edit1")),
       Edit2(find<TEdit>("Edit2")),
       Button1(find<TButton>("Button1")),
+      Button2(find<TButton>("Button2")),
       FL(find<TCheckBox>("FL")),
       Memo1(find<TMemo>("Memo1")),
       Memo2(find<TMemo>("Memo2")),
@@ -54,9 +54,11 @@ void TForm1::Edit2KeyPress(toolkit::TObject*, char32_t Key) {
     if (Key == kEnter) Button1.setFocus();
 }
 
+// The run goes on a thread of its own, so that a long one leaves the window
+// alive and can be stopped; the handler returns when it is over.
 void TForm1::Button1Click(toolkit::TObject*) {
-    WindowResults results(Memo1, Memo2, Label6, Label7, Memo3);
-    comparison::runComparison(firstReader_, secondReader_, Edit1.text(), Edit2.text(), results.places());
+    ComparisonJob run(firstReader_, secondReader_, Edit1.text(), Edit2.text(), {Memo1, Memo2, Label6, Label7, Memo3});
+    application().runInBackground(run, {&Label7, {&Button2}});
 }
 
 void TForm1::Button2Click(toolkit::TObject*) { application().halt(0); }

@@ -26,6 +26,7 @@ public:
     toolkit::TEdit& Edit1;
     toolkit::TEdit& Edit2;
     toolkit::TButton& Button1;
+    toolkit::TButton& Button2;
     toolkit::TCheckBox& FL;
     toolkit::TMemo& Memo1;
     toolkit::TMemo& Memo2;

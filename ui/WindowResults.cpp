@@ -6,28 +6,44 @@ namespace {
 constexpr std::size_t kBatchBytes = 4 << 20;
 }  // namespace
 
-MemoLines::~MemoLines() {
-    try {
+WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls& controls)
+    : window_(window),
+      first_(window, controls.firstFilePane),
+      second_(window, controls.secondFilePane),
+      linesProcessed_(*this, controls.linesProcessed),
+      status_(*this, controls.status),
+      report_(window, controls.reportPane) {}
+
+void WindowResults::flush() {
+    first_.flush();
+    second_.flush();
+    report_.flush();
+}
+
+void WindowResults::Pane::clear() {
+    pending_.clear();
+    window_.post([&memo = memo_] { memo.clear(); });
+}
+
+void WindowResults::Pane::appendLine(std::string_view line) {
+    // A pane that has filled a batch is likely to fill more: the next ones
+    // get their room at once.
+    if (pending_.empty() && batchHandedOver_) pending_.reserve(kBatchBytes + kBatchBytes / 4, kBatchBytes / 32);
+    pending_.append(line);
+    if (pending_.byteSize() >= kBatchBytes) {
         flush();
-    } catch (...) {
-        // Out of memory while the run itself ends by an error: its error is
-        // the one to report.
+        batchHandedOver_ = true;
     }
 }
 
-void MemoLines::clear() {
-    pending_.clear();
-    memo_.clear();
-}
-
-void MemoLines::appendLine(std::string_view line) {
-    pending_.append(line);
-    if (pending_.byteSize() >= kBatchBytes) flush();
-}
-
-void MemoLines::flush() {
+void WindowResults::Pane::flush() {
     if (pending_.empty()) return;
-    memo_.appendLines(std::move(pending_));
+    window_.post([&memo = memo_, lines = std::move(pending_)]() mutable { memo.appendLines(std::move(lines)); });
     pending_.clear();
-    pending_.reserve(kBatchBytes + kBatchBytes / 4, kBatchBytes / 32);
+}
+
+void WindowResults::Label::setText(std::string_view text) {
+    results_.first_.flush();
+    results_.second_.flush();
+    results_.window_.post([&label = label_, text = std::string(text)] { label.setCaption(text); });
 }

@@ -1,52 +1,67 @@
 #pragma once
-// The five result places of a comparison run, over the window's controls.
-// Lines appended to a pane are gathered and handed over in batches, and the
-// rest when the run ends, normally or by an error, so that the panes show
-// exactly what the run put into them.
+// The five result places of a comparison run, over the window's controls,
+// for a run on another thread than the window's: every change reaches its
+// control through the window's thread, in the order the run made it. Lines
+// appended to a pane are gathered and handed over in batches; flush() hands
+// over what is still gathered, and the run's end calls it, whether the run
+// succeeded or failed, so that the panes show exactly what the run put into
+// them. A label's change first hands over the panes' lines.
 
 #include "comparison/ResultPlaces.h"
+#include "platform/toolkit/BackgroundWork.h"
 #include "platform/toolkit/LineStore.h"
 #include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TMemo.h"
 
-class MemoLines final : public comparison::LinePane {
-public:
-    explicit MemoLines(toolkit::TMemo& memo) : memo_(memo) {}
-    MemoLines(const MemoLines&) = delete;
-    MemoLines& operator=(const MemoLines&) = delete;
-    ~MemoLines();
-
-    void clear() override;
-    void appendLine(std::string_view line) override;
-    void flush();
-
-private:
-    toolkit::TMemo& memo_;
-    toolkit::LineStore pending_;  // appended, not yet handed to the memo
-};
-
-class LabelText final : public comparison::TextPlace {
-public:
-    explicit LabelText(toolkit::TLabel& label) : label_(label) {}
-    void setText(std::string_view text) override { label_.setCaption(text); }
-
-private:
-    toolkit::TLabel& label_;
+// The controls that a run writes to.
+struct ResultControls {
+    toolkit::TMemo& firstFilePane;
+    toolkit::TMemo& secondFilePane;
+    toolkit::TLabel& linesProcessed;
+    toolkit::TLabel& status;
+    toolkit::TMemo& reportPane;
 };
 
 class WindowResults {
 public:
-    WindowResults(toolkit::TMemo& firstFilePane, toolkit::TMemo& secondFilePane, toolkit::TLabel& linesProcessed,
-                  toolkit::TLabel& status, toolkit::TMemo& reportPane)
-        : first_(firstFilePane), second_(secondFilePane), linesProcessed_(linesProcessed), status_(status),
-          report_(reportPane) {}
+    WindowResults(toolkit::WindowThread& window, const ResultControls& controls);
+    WindowResults(const WindowResults&) = delete;
+    WindowResults& operator=(const WindowResults&) = delete;
 
     comparison::ResultPlaces places() { return {first_, second_, linesProcessed_, status_, report_}; }
 
+    // Hands the gathered lines of every pane over, pane by pane.
+    void flush();
+
 private:
-    MemoLines first_;
-    MemoLines second_;
-    LabelText linesProcessed_;
-    LabelText status_;
-    MemoLines report_;
+    class Pane final : public comparison::LinePane {
+    public:
+        Pane(toolkit::WindowThread& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
+        void clear() override;
+        void appendLine(std::string_view line) override;
+        void flush();
+
+    private:
+        toolkit::WindowThread& window_;
+        toolkit::TMemo& memo_;
+        toolkit::LineStore pending_;  // appended, not yet handed over
+        bool batchHandedOver_ = false;  // a full batch has been handed over
+    };
+
+    class Label final : public comparison::TextPlace {
+    public:
+        Label(WindowResults& results, toolkit::TLabel& label) : results_(results), label_(label) {}
+        void setText(std::string_view text) override;
+
+    private:
+        WindowResults& results_;
+        toolkit::TLabel& label_;
+    };
+
+    toolkit::WindowThread& window_;
+    Pane first_;
+    Pane second_;
+    Label linesProcessed_;
+    Label status_;
+    Pane report_;
 };

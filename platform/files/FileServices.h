@@ -34,7 +34,11 @@ inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 inline constexpr DWORD ERROR_BROKEN_PIPE = 109;
+inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
+
+using LONGLONG = std::int64_t;
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
@@ -44,5 +48,31 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
 BOOL CloseHandle(HANDLE object);
 HANDLE GetStdHandle(DWORD stdHandle);
 DWORD GetLastError();
+
+// The size of a file on a disk, as a plain number. Anything else (a pipe, a
+// terminal, a device) has none: ERROR_INVALID_FUNCTION.
+BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize);
+
+// Not a service of the system's: the program's own, for a run on a thread
+// of its own that the user may stop. While one lives on a thread, any other
+// thread can stop that thread's reads: a read that waits for input, and
+// every later one, fail with ERROR_OPERATION_ABORTED. (Windows: over
+// CancelSynchronousIo, which wakes only a read that has begun; stop() is
+// therefore to be repeated until the reading thread is done.)
+class StoppableReads {
+public:
+    StoppableReads();  // on the reading thread
+    ~StoppableReads();
+    StoppableReads(const StoppableReads&) = delete;
+    StoppableReads& operator=(const StoppableReads&) = delete;
+
+    // From any thread, any number of times.
+    void stop() noexcept;
+
+    struct State;  // the layer's own
+
+private:
+    State* state_;
+};
 
 }  // namespace files

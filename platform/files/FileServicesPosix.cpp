@@ -25,6 +25,10 @@
 // only when it is used up, and the reader's small requests are served from
 // it. So bytes that came before a failure are always handed out before the
 // failure, which comes at the request where it happened.
+//
+// Stopping (StoppableReads): a refill on a stopped thread fails with 995;
+// one that has to wait for a pipe, a terminal or a device waits in poll()
+// for its input or for the stop, whichever comes first.
 
 #include "FileServices.h"
 
@@ -34,6 +38,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -44,7 +49,6 @@ namespace files {
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
@@ -101,40 +105,59 @@ DWORD missingEntryError(const char* path) {
 }
 
 struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    OpenFile(int descriptor, bool blocking) : fd(descriptor), pollsFirst(blocking) {}
 
     int fd;
+    bool pollsFirst;  // a descriptor that may block, and is not ours to make non-blocking
     std::unique_ptr<unsigned char[]> readAhead;  // allocated at the first read
     std::size_t next = 0;                        // first byte not yet handed out
     std::size_t end = 0;                         // bytes valid in readAhead; next <= end
 };
 
-// Waits until a descriptor that someone set to non-blocking has input.
-void awaitInput(int fd) {
-    pollfd request{fd, POLLIN, 0};
-    while (::poll(&request, 1, -1) < 0 && errno == EINTR) {
+}  // namespace
+
+struct StoppableReads::State {
+    std::atomic<bool> stopped{false};
+    int wakeUp[2] = {-1, -1};  // a pipe: a byte in it wakes the reading thread's wait
+};
+
+namespace {
+
+// The stop of this thread's reads, while a StoppableReads lives on it.
+thread_local StoppableReads::State* readStop = nullptr;
+
+bool readsStopped() { return readStop && readStop->stopped.load(); }
+
+// Waits until the descriptor has input (or its end, or an error, which the
+// read then tells); false when the thread's reads were stopped first.
+bool awaitInput(int fd) {
+    pollfd requests[2] = {{fd, POLLIN, 0}, {readStop ? readStop->wakeUp[0] : -1, POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(requests, 2, -1);
+        if (readsStopped()) return false;
+        if (ready > 0 && requests[0].revents != 0) return true;
+        if (ready < 0 && errno != EINTR) return true;  // the read will tell
     }
 }
 
 // One read() into the emptied read-ahead; the Windows error, or 0.
 DWORD refill(OpenFile& file) {
     file.next = file.end = 0;
+    if (readsStopped()) return ERROR_OPERATION_ABORTED;
     if (!file.readAhead) {
         file.readAhead.reset(new (std::nothrow) unsigned char[kReadAheadSize]);
         if (!file.readAhead) return ERROR_NOT_ENOUGH_MEMORY;
     }
+    bool await = file.pollsFirst;
     for (;;) {
+        if (await && !awaitInput(file.fd)) return ERROR_OPERATION_ABORTED;
         const ssize_t count = ::read(file.fd, file.readAhead.get(), kReadAheadSize);
         if (count >= 0) {
             file.end = static_cast<std::size_t>(count);
             return 0;
         }
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            awaitInput(file.fd);
-            continue;
-        }
-        return windowsError(errno);
+        await = errno == EAGAIN || errno == EWOULDBLOCK;
+        if (!await && errno != EINTR) return windowsError(errno);
     }
 }
 
@@ -143,7 +166,8 @@ DWORD refill(OpenFile& file) {
 // still there for the next. Like every service here, for one thread.
 OpenFile* standardInput() {
     static OpenFile* input = nullptr;
-    if (!input && ::fcntl(0, F_GETFD) != -1) input = new (std::nothrow) OpenFile(0);
+    struct stat status;
+    if (!input && ::fstat(0, &status) == 0) input = new (std::nothrow) OpenFile(0, !S_ISREG(status.st_mode));
     return input;
 }
 
@@ -156,8 +180,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
         return refused(ERROR_INVALID_PARAMETER);
     }
-    // Non-blocking only while opening, so that a FIFO without a writer opens
-    // at once and then reads as an empty input.
+    // Non-blocking, so that a FIFO without a writer opens at once and then
+    // reads as an empty input, and a read that has to wait (a FIFO whose
+    // writer is silent, a terminal) waits in poll(), where a stop wakes it.
     const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return refused(errno == ENOENT ? missingEntryError(fileName) : windowsError(errno));
@@ -168,10 +193,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         error = windowsError(errno);
     } else if (S_ISDIR(status.st_mode)) {
         error = ERROR_ACCESS_DENIED;
-    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        error = windowsError(errno);
     }
-    OpenFile* file = error ? nullptr : new (std::nothrow) OpenFile(fd);
+    OpenFile* file = error ? nullptr : new (std::nothrow) OpenFile(fd, false);
     if (!file) {
         ::close(fd);
         return refused(error ? error : ERROR_NOT_ENOUGH_MEMORY);
@@ -220,5 +243,36 @@ HANDLE GetStdHandle(DWORD stdHandle) {
 }
 
 DWORD GetLastError() { return lastError; }
+
+BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
+    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    struct stat status;
+    if (::fstat(static_cast<OpenFile*>(handle)->fd, &status) != 0) return failed(windowsError(errno));
+    if (!S_ISREG(status.st_mode)) return failed(ERROR_INVALID_FUNCTION);
+    *fileSize = status.st_size;
+    return TRUE;
+}
+
+StoppableReads::StoppableReads() : state_(new State) {
+    // Without the pipe, a stop still fails every read that has yet to begin.
+    if (::pipe2(state_->wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) state_->wakeUp[0] = state_->wakeUp[1] = -1;
+    readStop = state_;
+}
+
+StoppableReads::~StoppableReads() {
+    if (readStop == state_) readStop = nullptr;
+    for (const int end : state_->wakeUp)
+        if (end >= 0) ::close(end);
+    delete state_;
+}
+
+void StoppableReads::stop() noexcept {
+    state_->stopped.store(true);
+    const char byte = 1;
+    if (state_->wakeUp[1] >= 0) {
+        const ssize_t written = ::write(state_->wakeUp[1], &byte, 1);  // a full pipe wakes as well
+        static_cast<void>(written);
+    }
+}
 
 }  // namespace files

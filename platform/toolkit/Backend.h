@@ -38,6 +38,8 @@ public:
     // Gives the control the focus; it reports FocusCause::Code.
     virtual void setFocus() = 0;
     virtual bool hasFocus() const = 0;
+    // A disabled control looks so and takes no input.
+    virtual void setEnabled(bool enabled) = 0;
 };
 
 class LabelPeer : public ControlPeer {
@@ -95,6 +97,31 @@ public:
     virtual void setTabOrder(const std::vector<ControlPeer*>& controls) = 0;
     virtual void show(ShowCommand how) = 0;
     virtual void hide() = 0;
+    // While the window is busy, the mouse shows the busy cursor over it and
+    // no control has the focus; afterwards the control that had it has it
+    // again, as when the window takes the activation back.
+    virtual void setBusy(bool busy) = 0;
+};
+
+// Work on another thread that the window's thread waits for while staying
+// alive: the peer's side of it (BackgroundWork.h has the program's side).
+class ResponsiveWait {
+public:
+    // True once the work is over and everything it handed over has run.
+    virtual bool finished() const noexcept = 0;
+    // Whether the windows may paint. Not while the work is still short, so
+    // that short work looks as if it ended at once.
+    virtual bool showing() const noexcept = 0;
+    // Runs what the work handed over and whatever else is due. The peer
+    // calls it soon after every wake() and otherwise every 50 ms or so.
+    virtual void poll() noexcept = 0;
+    // The user pressed Escape.
+    virtual void stopAsked() noexcept = 0;
+    // Whether the control takes clicks while the work lasts.
+    virtual bool takesInput(const ControlPeer& control) const noexcept = 0;
+
+protected:
+    ~ResponsiveWait() = default;
 };
 
 class ApplicationPeer {
@@ -111,6 +138,14 @@ public:
     // A modal box with the stop icon and one OK button, owned by `owner`
     // (null: by nothing); returns when it is dismissed.
     virtual void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) = 0;
+    // Handles the program's events, as the event loop does, until
+    // wait.finished(), and keeps the windows answering the system, but
+    // takes none of the user's input but these: Escape, which goes to
+    // wait.stopAsked(); clicks on controls that wait.takesInput(); and
+    // what closes, moves or sizes a window.
+    virtual void runResponsiveWait(ResponsiveWait& wait) = 0;
+    // From any thread: the running wait polls soon.
+    virtual void wake() noexcept = 0;
 };
 
 class Backend {

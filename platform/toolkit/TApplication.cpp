@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "BackgroundRun.h"
 #include "platform/errors/Exception.h"
 
 namespace toolkit {
@@ -40,9 +41,31 @@ void TApplication::run() {
     peer_->runEventLoop();
 }
 
+void TApplication::quit() {
+    if (working_) halt(0);
+    peer_->quit();
+}
+
 void TApplication::halt(int exitCode) {
+    if (working_) {
+        mainForm_->peer().hide();
+        endProcess(exitCode);
+    }
     mainForm_.reset();
     endProcess(exitCode);
+}
+
+void TApplication::runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings) {
+    if (working_ || !mainForm_) throw Exception("background work cannot start now");
+    BackgroundRun run(*peer_, *mainForm_, job, settings);
+    working_ = true;
+    try {
+        run.run();
+    } catch (...) {
+        working_ = false;
+        throw;
+    }
+    working_ = false;
 }
 
 void TApplication::guard(const std::function<void()>& handling) noexcept {

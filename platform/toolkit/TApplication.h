@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Backend.h"
+#include "BackgroundWork.h"
 #include "ErrorBoxText.h"
 #include "TForm.h"
 
@@ -46,10 +47,18 @@ public:
     // Shows the main window as the start-up show command asks and takes
     // events until the quit request comes.
     void run();
-    // Asks the event loop to end once the current event is handled.
-    void quit() { peer_->quit(); }
-    // Destroys the main window and ends the process at once.
+    // Asks the event loop to end once the current event is handled; while
+    // background work runs, ends the program at once, as halt(0) does.
+    void quit();
+    // Destroys the main window and ends the process at once. While
+    // background work runs, whose thread may still use the window's data,
+    // the window is hidden, not destroyed.
     [[noreturn]] void halt(int exitCode);
+
+    // Runs `job` on a thread of its own while the main window stays alive
+    // (BackgroundWork.h), and returns when it is over; raises what it
+    // raised, or EAbort when the user stopped it.
+    void runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings);
 
     // Runs the handling of one event. What escapes it goes to reportError,
     // and the event counts as handled: nothing leaves the guard.
@@ -68,6 +77,7 @@ private:
     std::unique_ptr<ApplicationPeer> peer_;
     std::unique_ptr<TForm> mainForm_;
     std::string title_;
+    bool working_ = false;  // background work runs
 };
 
 }  // namespace toolkit

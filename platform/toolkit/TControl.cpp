@@ -10,6 +10,11 @@ void TControl::setBounds(const Bounds& bounds) {
     peer().setBounds(bounds);
 }
 
+void TControl::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    peer().setEnabled(enabled);
+}
+
 void TControl::runHandler(const std::function<void()>& handler) noexcept {
     owner_.application().guard(handler);
 }

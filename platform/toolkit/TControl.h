@@ -28,6 +28,9 @@ public:
     void setFocus() { peer().setFocus(); }
     bool focused() const { return peer().hasFocus(); }
 
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+
     virtual ControlPeer& peer() const = 0;
 
 protected:
@@ -40,6 +43,7 @@ private:
     std::string name_;
     Bounds bounds_;
     int tabOrder_ = -1;
+    bool enabled_ = true;
 };
 
 }  // namespace toolkit

@@ -1,10 +1,15 @@
 #include "ScriptedFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+
+struct files::StoppableReads::State {
+    std::atomic<bool> stopped{false};
+};
 
 namespace scripted {
 
@@ -29,6 +34,7 @@ struct World {
     std::vector<std::unique_ptr<Handle>> open;
     std::vector<files::DWORD> requests;
     files::DWORD lastError = 0;
+    files::StoppableReads::State* readStop = nullptr;  // reads fail once it is stopped
 };
 
 World& world() {
@@ -83,6 +89,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     auto& world = scripted::world();
     world.requests.push_back(bytesToRead);
     *bytesRead = 0;
+    if (world.readStop && world.readStop->stopped.load()) {
+        world.lastError = ERROR_OPERATION_ABORTED;
+        return FALSE;
+    }
     auto& handle = *static_cast<scripted::Handle*>(file);
     auto& pending = handle.pending;
     if (pending.empty()) return TRUE;
@@ -131,5 +141,28 @@ HANDLE GetStdHandle(DWORD) {
 }
 
 DWORD GetLastError() { return scripted::world().lastError; }
+
+// A scripted file is as long as its script's bytes.
+BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize) {
+    auto& world = scripted::world();
+    if (file == world.standardInputHandle.get()) {
+        world.lastError = ERROR_INVALID_FUNCTION;
+        return FALSE;
+    }
+    LONGLONG size = 0;
+    for (const scripted::Read& read : static_cast<scripted::Handle*>(file)->pending)
+        size += static_cast<LONGLONG>(read.bytes.size() * read.times);
+    *fileSize = size;
+    return TRUE;
+}
+
+StoppableReads::StoppableReads() : state_(new State) { scripted::world().readStop = state_; }
+
+StoppableReads::~StoppableReads() {
+    if (scripted::world().readStop == state_) scripted::world().readStop = nullptr;
+    delete state_;
+}
+
+void StoppableReads::stop() noexcept { state_->stopped.store(true); }
 
 }  // namespace files

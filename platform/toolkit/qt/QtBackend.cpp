@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "QtControls.h"
+#include "QtWait.h"
 
 namespace toolkit {
 
@@ -75,6 +76,9 @@ public:
         if (ownerWindow) ownerWindow->activateWindow();
     }
 
+    void runResponsiveWait(ResponsiveWait& wait) override { wait_.run(wait); }
+    void wake() noexcept override { wait_.wake(); }
+
     ~QtApplication() override {
         if (errorBox_ && !errorBox_->parent()) delete errorBox_;
     }
@@ -83,6 +87,7 @@ private:
     // Owned by its owner window, which may go first; by this peer when it
     // has none.
     QPointer<QMessageBox> errorBox_;
+    QtWait wait_;
 };
 
 class QtBackend final : public Backend {
@@ -112,7 +117,7 @@ public:
     }
 
 private:
-    QApplication application_;
+    GatedApplication application_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace toolkit::qt {
@@ -115,6 +116,20 @@ void QtForm::show(ShowCommand how) {
         break;
     }
     activateWindow();
+}
+
+void QtForm::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        focusBeforeBusy_ = focusWidget();
+        if (focusBeforeBusy_) focusBeforeBusy_->clearFocus();
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (focusBeforeBusy_ && focusBeforeBusy_->isEnabled()) focusBeforeBusy_->setFocus(Qt::ActiveWindowFocusReason);
+    focusBeforeBusy_ = nullptr;
 }
 
 void QtForm::changeEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ public:
     }
     void setFocus() override { Widget::setFocus(Qt::OtherFocusReason); }
     bool hasFocus() const override { return Widget::hasFocus(); }
+    void setEnabled(bool enabled) override { Widget::setEnabled(enabled); }
 };
 
 class QtForm final : public QWidget, public FormPeer {
@@ -41,6 +43,7 @@ public:
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override { QWidget::hide(); }
+    void setBusy(bool busy) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -48,6 +51,8 @@ protected:
 
 private:
     PeerEvents& events_;
+    bool busy_ = false;
+    QPointer<QWidget> focusBeforeBusy_;
 };
 
 class QtLabel final : public QtControl<QLabel, LabelPeer> {

@@ -3,6 +3,7 @@
 // taskbar entry, with the window's caption and the MAINICON resource, and
 // owns the error boxes.
 
+#include "Win32Wait.h"
 #include "platform/toolkit/Backend.h"
 
 namespace toolkit::win32 {
@@ -16,6 +17,11 @@ public:
     void quit() override;
     void releaseMouseCapture() override;
     void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) override;
+    void runResponsiveWait(ResponsiveWait& wait) override { wait_.run(wait); }
+    void wake() noexcept override { wait_.wake(); }
+
+private:
+    Win32Wait wait_;
 };
 
 }  // namespace toolkit::win32

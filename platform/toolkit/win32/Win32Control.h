@@ -72,6 +72,7 @@ public:
     void setBounds(const Bounds& bounds) override { placeAt(bounds); }
     void setFocus() override { takeFocus(); }
     bool hasFocus() const override { return holdsFocus(); }
+    void setEnabled(bool enabled) override { EnableWindow(handle(), enabled); }
 };
 
 }  // namespace toolkit::win32

@@ -111,6 +111,23 @@ void Win32Form::show(ShowCommand how) {
 
 void Win32Form::hide() { ShowWindow(window_, SW_HIDE); }
 
+void Win32Form::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    // A disabled control gives up the focus; the form gives it back to the
+    // control that had it, which it keeps track of.
+    if (!busy && GetActiveWindow() == window_) restoreFocus();
+    // The cursor changes at once where it stands over the window, not at
+    // the mouse's next move.
+    POINT place{};
+    GetCursorPos(&place);
+    const HWND under = WindowFromPoint(place);
+    if (under && GetAncestor(under, GA_ROOT) == window_) {
+        const auto hit = static_cast<WORD>(SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(place.x, place.y)));
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
+    }
+}
+
 LRESULT CALLBACK Win32Form::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -138,6 +155,7 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT: return controlColor(message, wParam, lParam);
     case WM_CTLCOLORBTN: return controlColor(message, wParam, lParam);
     case WM_ERASEBKGND: return eraseBackground(reinterpret_cast<HDC>(wParam));
+    case WM_SETCURSOR: return cursorAsked(wParam, lParam);
     case WM_NCDESTROY: return destroyed();
     default: return DefWindowProcW(window_, message, wParam, lParam);
     }
@@ -181,6 +199,15 @@ LRESULT Win32Form::eraseBackground(HDC dc) {
     GetClientRect(window_, &client);
     FillRect(dc, &client, background_.get());
     return 1;
+}
+
+// Controls ask their form first (and disabled ones leave the mouse to it).
+LRESULT Win32Form::cursorAsked(WPARAM wParam, LPARAM lParam) {
+    if (busy_ && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+    }
+    return DefWindowProcW(window_, WM_SETCURSOR, wParam, lParam);
 }
 
 LRESULT Win32Form::destroyed() {

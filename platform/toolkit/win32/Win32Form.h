@@ -39,6 +39,7 @@ public:
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override;
+    void setBusy(bool busy) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,6 +51,7 @@ private:
     LRESULT controlColor(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT eraseBackground(HDC dc);
     LRESULT destroyed();
+    LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
     void restoreFocus();
 
     PeerEvents& events_;
@@ -59,6 +61,7 @@ private:
     ColorBrush background_{Color::system(Color::System::ButtonFace)};
     Color textColor_ = Color::system(Color::System::WindowText);
     HWND lastFocus_ = nullptr;
+    bool busy_ = false;  // the busy cursor shows over the window
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which the navigation sends
 };
 

@@ -1,0 +1,13 @@
+#include "StoppableRun.h"
+
+#include "platform/files/FileServices.h"
+
+namespace comparison {
+
+StoppableRun::StoppableRun() : reads_(std::make_unique<files::StoppableReads>()) {}
+
+StoppableRun::~StoppableRun() = default;
+
+void StoppableRun::stop() noexcept { reads_->stop(); }
+
+}  // namespace comparison

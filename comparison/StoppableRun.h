@@ -1,0 +1,29 @@
+#pragma once
+// Lets another thread stop the comparison run of the thread that holds one:
+// from stop() on, the run's reads fail, a read that waits for input at once
+// (code 995), so the run ends as a failed run does.
+
+#include <memory>
+
+namespace files {
+class StoppableReads;
+}
+
+namespace comparison {
+
+class StoppableRun {
+public:
+    StoppableRun();  // on the thread that runs
+    ~StoppableRun();
+    StoppableRun(const StoppableRun&) = delete;
+    StoppableRun& operator=(const StoppableRun&) = delete;
+
+    // From any thread, any number of times. To be repeated until the run
+    // has ended: on some systems only a read that has begun can be woken.
+    void stop() noexcept;
+
+private:
+    std::unique_ptr<files::StoppableReads> reads_;
+};
+
+}  // namespace comparison

@@ -1,0 +1,55 @@
+#pragma once
+// Work that runs on a thread of its own while the window's thread waits for
+// it and keeps the window alive: painted, answering the system, stopped by
+// Escape, and ended at once by the exit button or by closing the window.
+// Short work looks as if it ran on the window's thread: nothing changes on
+// the screen until it is over. Work that lasts longer than half a second
+// shows the busy cursor and its progress, with the controls disabled.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class TControl;
+class TLabel;
+
+// What the work can ask of the window's thread.
+class WindowThread {
+public:
+    // Runs `task` on the window's thread, after every task posted before it.
+    // Waits while several tasks have yet to run, so that the work keeps
+    // little ahead of the window; never once the work is to stop.
+    virtual void post(std::function<void()> task) = 0;
+
+protected:
+    ~WindowThread() = default;
+};
+
+class BackgroundJob {
+public:
+    // On the work's own thread: the work, which reaches the window through
+    // `window` only. What it raises is raised again on the window's thread.
+    virtual void run(WindowThread& window) = 0;
+    // On the window's thread, once the user asks the work to stop, and
+    // again every tenth of a second until run() returns: makes run() end
+    // soon, waking any wait that it is blocked in.
+    virtual void stop() noexcept = 0;
+    // On the window's thread, now and then once the work is slow: how far
+    // it has come, to be shown in the progress label.
+    virtual std::string progress() const = 0;
+
+protected:
+    ~BackgroundJob() = default;
+};
+
+struct BackgroundWorkSettings {
+    // Shows the progress while the work is slow, and then what it showed
+    // before, unless the work itself has given it a text meanwhile.
+    TLabel* progressLabel = nullptr;
+    // Controls that stay enabled and take clicks while the work lasts.
+    std::vector<const TControl*> liveControls;
+};
+
+}  // namespace toolkit

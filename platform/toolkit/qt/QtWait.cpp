@@ -1,0 +1,141 @@
+#include "QtWait.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace toolkit::qt {
+
+namespace {
+
+constexpr int kPollEveryMs = 50;
+
+// The wait that runs, whose input rules apply.
+ResponsiveWait* running = nullptr;
+
+// Whether an event is input that the work's wait drops: Escape, which asks
+// the work to stop, and every key, click, wheel turn and drop but clicks on
+// the controls that take them. What closes, moves or sizes a window comes
+// from the window manager, not as input, and passes.
+class InputDuringWork {
+public:
+    explicit InputDuringWork(ResponsiveWait& wait) : wait_(wait) {}
+
+    bool drops(QObject* receiver, QEvent* event) const {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) wait_.stopAsked();
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // A window hands mouse input on to its widgets, which decide.
+            return !receiver->isWindowType() && !takesInput(receiver);
+        default: return false;
+        }
+    }
+
+private:
+    bool takesInput(QObject* receiver) const {
+        for (QObject* object = receiver; object; object = object->parent())
+            if (const auto* control = dynamic_cast<const ControlPeer*>(object)) return wait_.takesInput(*control);
+        return false;
+    }
+
+    ResponsiveWait& wait_;
+};
+
+// Holds the windows' painting back until released: the requests to paint
+// that come meanwhile wait, and each window that asked is then painted once,
+// where it changed, as if the work had taken no time.
+class PaintingHold {
+public:
+    PaintingHold() : outer_(holding) { holding = this; }
+    ~PaintingHold() { release(); }
+    PaintingHold(const PaintingHold&) = delete;
+    PaintingHold& operator=(const PaintingHold&) = delete;
+
+    // Whether the event is a request to paint that waits.
+    static bool holds(QObject* receiver, const QEvent* event) {
+        if (!holding || event->type() != QEvent::UpdateRequest || !receiver->isWidgetType()) return false;
+        holding->asked_.emplace_back(static_cast<QWidget*>(receiver));
+        return true;
+    }
+
+    void release() {
+        if (holding != this) return;
+        holding = outer_;
+        for (const QPointer<QWidget>& window : asked_)
+            if (window) QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        asked_.clear();
+    }
+
+private:
+    static inline PaintingHold* holding = nullptr;
+    PaintingHold* outer_;
+    std::vector<QPointer<QWidget>> asked_;  // the windows that asked to be painted
+};
+
+}  // namespace
+
+bool GatedApplication::notify(QObject* receiver, QEvent* event) {
+    if (running && (InputDuringWork(*running).drops(receiver, event) || PaintingHold::holds(receiver, event)))
+        return true;
+    return QApplication::notify(receiver, event);
+}
+
+void QtWait::run(ResponsiveWait& wait) {
+    ResponsiveWait* const outer = running;
+    running = &wait;
+    PaintingHold painting;
+    QEventLoop loop;
+    poll_ = [&] {
+        wait.poll();
+        if (wait.showing()) painting.release();
+        if (wait.finished()) loop.quit();
+    };
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &context_, [this] {
+        if (poll_) poll_();
+    });
+    ticker.start(kPollEveryMs);
+    poll_();
+    if (!wait.finished()) loop.exec();
+    poll_ = nullptr;
+    running = outer;
+}
+
+void QtWait::wake() noexcept {
+    try {
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                if (poll_) poll_();
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // No memory for the wake-up: the next poll comes from the ticker.
+    }
+}
+
+}  // namespace toolkit::qt

@@ -1,0 +1,62 @@
+#include "ComparisonJob.h"
+
+#include "comparison/ComparisonRun.h"
+
+namespace {
+
+constexpr std::string_view kProgressPrefix = "Идёт сравнение... ";
+constexpr std::uint64_t kMegabyte = 1 << 20;
+
+}  // namespace
+
+ComparisonJob::ComparisonJob(comparison::TextLineReader& firstReader, comparison::TextLineReader& secondReader,
+                             std::string firstPath, std::string secondPath, const ResultControls& controls)
+    : firstReader_(firstReader),
+      secondReader_(secondReader),
+      firstPath_(std::move(firstPath)),
+      secondPath_(std::move(secondPath)),
+      controls_(controls) {}
+
+void ComparisonJob::run(toolkit::WindowThread& window) {
+    comparison::StoppableRun stoppable;
+    {
+        const std::lock_guard lock(mutex_);
+        stoppable_ = &stoppable;
+        if (stopAsked_) stoppable.stop();
+    }
+    struct Unregister {
+        ComparisonJob& job;
+        ~Unregister() {
+            const std::lock_guard lock(job.mutex_);
+            job.stoppable_ = nullptr;
+        }
+    } unregister{*this};
+
+    WindowResults results(window, controls_);
+    try {
+        comparison::runComparison(firstReader_, secondReader_, firstPath_, secondPath_, results.places());
+    } catch (...) {
+        results.flush();  // what the run found before it failed stays in the panes
+        throw;
+    }
+    results.flush();
+}
+
+void ComparisonJob::stop() noexcept {
+    const std::lock_guard lock(mutex_);
+    stopAsked_ = true;
+    if (stoppable_) stoppable_->stop();
+}
+
+std::string ComparisonJob::progress() const {
+    const comparison::TextLineReader::Progress progress = firstReader_.progress();
+    std::string text(kProgressPrefix);
+    if (progress.size >= 0) {
+        const auto size = static_cast<std::uint64_t>(progress.size);
+        const std::uint64_t percent = size == 0 ? 100 : std::min<std::uint64_t>(100, progress.bytesRead * 100 / size);
+        text += std::to_string(percent) + "%";
+    } else {
+        text += std::to_string(progress.bytesRead / kMegabyte) + " МБ";
+    }
+    return text;
+}
