@@ -4,6 +4,7 @@
 // the user does. Components keep the behaviour; peers only show and report.
 // No type of a backend appears here.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     virtual void peerClicked() noexcept {}
     virtual void peerActivated() noexcept {}           // the window became the active one
     virtual void peerCloseRequested() noexcept {}      // the user asked the window to close
+    // The peer could not handle an event (out of memory, say); it has gone
+    // on with what it could do, and reports this from the event loop.
+    virtual void peerFailed(std::exception_ptr /*error*/) noexcept {}
 
 protected:
     ~PeerEvents() = default;
