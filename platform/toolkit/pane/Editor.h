@@ -166,6 +166,9 @@ public:
     // The width rows break at in word wrap, in pixels.
     double wrapWidth() const noexcept { return static_cast<double>(layout_.wrapWidth()) / kPixel; }
     std::u16string rowText(std::size_t row);
+    RowSpan rowSpan(std::size_t row) { return layout_.rowSpan(row); }
+    std::size_t rowOf(Position position) { return layout_.rowOf(document_.clamp(position), false); }
+    std::size_t caretRow() { return layout_.rowOf(caret_, caretAtRowEnd_); }
     Rect caretRect();
     Position positionAt(int x, int y, bool& atRowEnd);
     // Paints the rows that reach into [top, bottom) of the viewport.

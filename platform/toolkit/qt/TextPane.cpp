@@ -240,7 +240,7 @@ void TextPane::syncScrollBars() {
 
 void TextPane::scrollContentsBy(int, int) {
     if (syncingBars_) return;
-    handle([this] {
+    guarded([this] {
         editor_.scrollVerticallyTo(verticalScrollBar()->value());
         editor_.scrollHorizontallyTo(horizontalScrollBar()->value());
     });
@@ -272,7 +272,7 @@ void TextPane::paintEvent(QPaintEvent* event) {
     const QPalette& colours = palette();
     painter.fillRect(event->rect(), colours.color(QPalette::Base));
     painter.setFont(paintFont_);
-    handle([&] {
+    guarded([&] {
         Painter sink(painter, colours);
         editor_.paint(sink, event->rect().top(), event->rect().bottom() + 1, hasFocus() && caretShown_);
     });
@@ -280,18 +280,18 @@ void TextPane::paintEvent(QPaintEvent* event) {
 
 void TextPane::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    handle([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
+    guarded([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
 }
 
 void TextPane::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    handle([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
+    guarded([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
 }
 
 void TextPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        handle([this] { resetFont(); });
+        guarded([this] { resetFont(); });
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange ||
              event->type() == QEvent::ActivationChange)
         viewport()->update();

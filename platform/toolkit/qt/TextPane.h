@@ -141,7 +141,7 @@ private:
     // Runs one piece of an event's handling; what it raises is reported.
     // Afterwards the scroll bars, the view and the signals follow the core.
     template <class Handling>
-    void handle(Handling handling) noexcept;
+    void guarded(Handling handling) noexcept;
     void failed(std::exception_ptr error) noexcept;
     void follow();
     void syncScrollBars();
@@ -166,7 +166,7 @@ private:
 };
 
 template <class Handling>
-void TextPane::handle(Handling handling) noexcept {
+void TextPane::guarded(Handling handling) noexcept {
     try {
         handling();
         follow();

@@ -75,7 +75,7 @@ bool TextPane::event(QEvent* event) {
 
 void TextPane::keyPressEvent(QKeyEvent* event) {
     bool taken = false;
-    handle([&] {
+    guarded([&] {
         taken = editor_.keyPressed(keyOf(event->key()), modifiersOf(event->modifiers())) ||
                 editor_.typed(typedText(*event));
     });
@@ -88,7 +88,7 @@ void TextPane::inputMethodEvent(QInputMethodEvent* event) {
         event->ignore();
         return;
     }
-    handle([&] {
+    guarded([&] {
         if (!event->commitString().isEmpty()) editor_.typed(viewOf(event->commitString()));
         std::size_t cursor = static_cast<std::size_t>(event->preeditString().size());
         for (const QInputMethodEvent::Attribute& attribute : event->attributes())
@@ -104,14 +104,14 @@ void TextPane::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    handle([&] { editor_.mousePressed(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier); });
+    guarded([&] { editor_.mousePressed(at.x(), at.y(), event->modifiers() & Qt::ShiftModifier); });
     dragPoint_ = at;
 }
 
 void TextPane::mouseMoveEvent(QMouseEvent* event) {
     if (!editor_.dragging() || !(event->buttons() & Qt::LeftButton)) return;
     dragPoint_ = event->position().toPoint();
-    handle([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
+    guarded([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
     // Held outside, the drag goes on scrolling by itself.
     if (viewport()->rect().contains(dragPoint_))
         dragTimer_.stop();
@@ -134,12 +134,12 @@ void TextPane::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     const QPoint at = event->position().toPoint();
-    handle([&] { editor_.doubleClicked(at.x(), at.y()); });
+    guarded([&] { editor_.doubleClicked(at.x(), at.y()); });
 }
 
 void TextPane::wheelEvent(QWheelEvent* event) {
     const QPoint angle = event->angleDelta();
-    handle([&] {
+    guarded([&] {
         if (angle.y() != 0) {
             wheelRemainder_ += angle.y();
             const int steps = wheelRemainder_ / kWheelNotch;
@@ -158,7 +158,7 @@ void TextPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TextPane::showContextMenu(QPoint globalPosition) {
-    handle([&] {
+    guarded([&] {
         QMenu menu(this);
         for (const pane::MenuItem& item : editor_.contextMenu()) {
             if (item.separatorBefore) menu.addSeparator();
@@ -189,7 +189,7 @@ void TextPane::timerEvent(QTimerEvent* event) {
         caretShown_ = !caretShown_;
         viewport()->update(caretRect_.adjusted(-1, 0, 1, 0));
     } else if (event->timerId() == dragTimer_.timerId()) {
-        handle([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
+        guarded([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
     } else {
         QAbstractScrollArea::timerEvent(event);
     }
