@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -699,6 +701,87 @@ TEST_F(TextPaneTest, WheelScrollsTheView) {
     QApplication::sendEvent(pane.viewport(), &down);
     EXPECT_EQ(pane.firstVisibleRow(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
     EXPECT_EQ(pane.caretPosition(), (Position{0, 0}));
+}
+
+// ---- Undo, context menu, composition
+
+TEST_F(TextPaneTest, CtrlZUndoesTheLastEditAndRedoesIt) {
+    pane.setLines({"ab"});
+    pane.setCaretPosition({0, 2});
+    QTest::keyClicks(&pane, QStringLiteral("cde"));
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(contentOf(pane), Lines{"ab"}) << "the typing goes as one";
+    QTest::keyClick(&pane, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(contentOf(pane), Lines{"abcde"});
+    EXPECT_EQ(pane.selectedText(), QStringLiteral("cde")) << "what came back is selected";
+    pane.setReadOnly(true);
+    EXPECT_FALSE(pressTaken(pane, Qt::Key_Z, Qt::ControlModifier));
+}
+
+namespace {
+
+struct MenuSeen {
+    QStringList items;
+    QList<bool> enabled;
+};
+
+// Opens the pane's context menu as a right click does, reads it, and picks
+// its last item.
+MenuSeen openContextMenu(TextPane& pane) {
+    MenuSeen seen;
+    QTimer::singleShot(50, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            seen.items << action->text();
+            seen.enabled << action->isEnabled();
+        }
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(10, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(pane.viewport(), &event);
+    return seen;
+}
+
+}  // namespace
+
+TEST_F(TextPaneTest, ContextMenuOffersWhatAppliesAndAReadOnlyPaneCopyAndSelectAll) {
+    pane.setLines({"some text"});
+    pane.setSelection({0, 0}, {0, 4});
+    QGuiApplication::clipboard()->setText(QStringLiteral("p"));
+    MenuSeen seen = openContextMenu(pane);
+    EXPECT_EQ(seen.items, (QStringList{QStringLiteral(u"&Отменить\tCtrl+Z"), QStringLiteral(u"&Вырезать\tCtrl+X"),
+                                       QStringLiteral(u"&Копировать\tCtrl+C"), QStringLiteral(u"Вст&авить\tCtrl+V"),
+                                       QStringLiteral(u"&Удалить\tDel"), QStringLiteral(u"Выделить &всё\tCtrl+A")}));
+    EXPECT_EQ(seen.enabled, (QList<bool>{false, true, true, true, true, true}));
+    EXPECT_EQ(pane.selectedText(), QStringLiteral("some text")) << "Select All was picked";
+
+    pane.setReadOnly(true);
+    pane.setCaretPosition({0, 0});
+    seen = openContextMenu(pane);
+    EXPECT_EQ(seen.items, (QStringList{QStringLiteral(u"&Копировать\tCtrl+C"), QStringLiteral(u"Выделить &всё\tCtrl+A")}));
+    EXPECT_EQ(seen.enabled, (QList<bool>{false, true}));
+}
+
+TEST_F(TextPaneTest, InputMethodCompositionShowsAtTheCaretUntilCommitted) {
+    pane.setLines({"ab"});
+    pane.setCaretPosition({0, 1});
+    const int caretBefore = pane.caretRect().left();
+    const QImage plain = shot(pane);
+    QInputMethodEvent composing(QStringLiteral(u"日本"), {{QInputMethodEvent::Cursor, 2, 1, {}}});
+    QApplication::sendEvent(&pane, &composing);
+    EXPECT_EQ(pane.editor().composition(), u"日本");
+    EXPECT_EQ(contentOf(pane), Lines{"ab"}) << "not in the text yet";
+    EXPECT_GT(pane.caretRect().left(), caretBefore) << "the caret stands after what is composed";
+    EXPECT_NE(shot(pane), plain) << "the composition is painted";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral(u"日本"));
+    QApplication::sendEvent(&pane, &commit);
+    EXPECT_TRUE(pane.editor().composition().empty());
+    EXPECT_EQ(contentOf(pane), (Lines{"a\xe6\x97\xa5\xe6\x9c\xac" "b"}));
 }
 
 // ---- Read-only
