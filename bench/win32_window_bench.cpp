@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
         return 2;
     }
+    // The toolkit sees the program's name alone, and may end argv after it.
+    const std::string first = argc == 3 ? argv[1] : "";
+    const std::string second = argc == 3 ? argv[2] : "";
     int toolkitArgc = 1;
     toolkit::TApplication application(toolkitArgc, argv);
     TForm1& form = startUp(application);
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = keys ? timeKeys(form) : timeRun(form, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form) : timeRun(form, first.c_str(), second.c_str());
     std::fflush(stdout);
     application.halt(status);
 }

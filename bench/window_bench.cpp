@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ui/Shell.h"
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The toolkit sees the program's name alone, and may end argv after it.
+    const std::string first = argc == 3 ? argv[1] : "";
+    const std::string second = argc == 3 ? argv[2] : "";
     int qtArgc = 1;
     toolkit::TApplication application(qtArgc, argv);
     TForm1& form = startUp(application);
@@ -129,6 +133,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = keys ? timeKeys(form, window) : timeRun(form, window, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form, window) : timeRun(form, window, first.c_str(), second.c_str());
     application.halt(status);
 }

@@ -117,6 +117,7 @@ public:
     void setLines(const std::vector<std::string>& lines);
     Document& document() noexcept { return document_; }
     std::size_t shapesTaken() const noexcept { return document_.shapesTaken(); }
+    std::uint64_t columnsWalked() const noexcept { return layout_.columnsWalked(); }
     const LineStore& lines() const noexcept { return document_.lines(); }
 
     // Caret and selection; the selection runs from the anchor to the caret.
@@ -207,6 +208,10 @@ private:
     Fixed horizontalRange();
     std::size_t verticalRange();
     void clampScroll();
+    // After the view moved sideways: a long line whose width was only
+    // bounded is walked to the view's right edge, and the view kept inside
+    // what that finds.
+    void settleSideways();
     void ensureCaretVisible();
     void relayout();
 
