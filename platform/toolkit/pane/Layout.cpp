@@ -287,13 +287,25 @@ bool Layout::fitsOneRow(std::string_view bytes) const {
 
 void Layout::breakLine(std::size_t line, std::vector<std::size_t>& breaks) {
     const ShownLine text = document_.shown(line);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
+    const auto& byteAdvance = advances_.ofBytes(text.encoding());
+    const bool singleByte = text.singleByte();
     Point point;       // the next character to place
     Point rowStart;    // where the row began
     Point blankEnd;    // just past the row's last blank; rowStart when it has none
     while (point.byte < text.size()) {
         Point next = point;
-        const bool blank = isBlank(text.at(point.byte).code);
-        step(text, next);
+        bool blank;
+        if (singleByte) {  // a byte a character: no decoding
+            const unsigned char byte = bytes[point.byte];
+            blank = byte == ' ' || byte == '\t';
+            next.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + byteAdvance[byte];
+            ++next.byte;
+            ++next.column;
+        } else {
+            blank = isBlank(text.at(point.byte).code);
+            step(text, next);
+        }
         if (next.x <= wrapWidth_ || point.column == rowStart.column) {  // a row holds one character at least
             if (blank) blankEnd = next;
             point = next;
