@@ -4,6 +4,7 @@
 // the user does. Components keep the behaviour; peers only show and report.
 // No type of a backend appears here.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ public:
     virtual bool peerFilesDropped(const ControlPeer* /*target*/, const DraggedFiles& /*files*/) noexcept {
         return false;
     }
+    // The peer could not handle an event (out of memory, say); it has gone
+    // on with what it could do, and reports this from the event loop.
+    virtual void peerFailed(std::exception_ptr /*error*/) noexcept {}
 
 protected:
     ~PeerEvents() = default;

@@ -220,7 +220,9 @@ void QtEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);  // the box still takes the key
 }
 
-QtMemo::QtMemo(QtForm& form, PeerEvents&) : QtControl(&form) {}
+QtMemo::QtMemo(QtForm& form, PeerEvents& events) : QtControl(&form) {
+    setFailureHandler([&events](std::exception_ptr error) { events.peerFailed(error); });
+}
 
 void QtMemo::setScrollBars(ScrollBars scrollBars) {
     const bool horizontal = scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;
