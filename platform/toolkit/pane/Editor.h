@@ -17,6 +17,7 @@
 #include "Document.h"
 #include "Layout.h"
 #include "Undo.h"
+#include "platform/toolkit/Types.h"
 
 namespace toolkit::pane {
 
@@ -59,13 +60,8 @@ struct ScrollBar {
     friend bool operator==(const ScrollBar&, const ScrollBar&) = default;
 };
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+// A rectangle in the viewport, in pixels.
+using Rect = Bounds;
 
 // What happened since the shell last asked.
 struct Changes {
