@@ -1,6 +1,8 @@
 // Writes the benchmark's input files into a folder: a base file of about
 // 100 MB in 1,000,000 lines, an identical copy, one with every tenth line
-// changed, and one with every line changed.
+// changed, and one with every line changed; two identical files of
+// 100,000,000 empty lines (200 MB of CR LF each); and two files whose one
+// long line of 64 MiB, as a minified JSON file has, differs at its end.
 
 #include <cstdio>
 #include <random>
@@ -10,6 +12,7 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 constexpr int kLineLength = 98;  // plus CR LF: 100 bytes a line
+constexpr long kEmptyLines = 100'000'000;
 
 bool writeFile(const std::string& path, int changeEvery) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -26,6 +29,31 @@ bool writeFile(const std::string& path, int changeEvery) {
     return std::fclose(out) == 0;
 }
 
+bool writeEmptyLines(const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::string block;
+    for (int n = 0; n < 50'000; ++n) block += "\r\n";
+    for (long written = 0; written < kEmptyLines; written += 50'000) std::fwrite(block.data(), 1, block.size(), out);
+    return std::fclose(out) == 0;
+}
+
+// A short line, a line of exactly kLongLine bytes of JSON text whose last
+// byte is `last`, and a short line.
+constexpr std::size_t kLongLine = std::size_t{64} << 20;
+
+bool writeLongLine(const std::string& path, char last) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::string line = "{";
+    for (int n = 0; line.size() < kLongLine; ++n) line += "\"key" + std::to_string(n) + "\":" + std::to_string(n * 7) + ",";
+    line.resize(kLongLine);
+    line.back() = last;
+    const std::string text = "{\"head\":1}\r\n" + line + "\r\n{\"tail\":2}\r\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +63,9 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     const bool written = writeFile(folder + "/base.txt", 0) && writeFile(folder + "/same.txt", 0) &&
-                         writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1);
+                         writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1) &&
+                         writeEmptyLines(folder + "/empty.txt") && writeEmptyLines(folder + "/empty-same.txt") &&
+                         writeLongLine(folder + "/long-first.txt", '}') && writeLongLine(folder + "/long-second.txt", ']');
     if (!written) std::perror(folder.c_str());
     return written ? 0 : 1;
 }

@@ -30,10 +30,18 @@ void WindowResults::Pane::appendLine(std::string_view line) {
     // get their room at once.
     if (pending_.empty() && batchHandedOver_) pending_.reserve(kBatchBytes + kBatchBytes / 4, kBatchBytes / 32);
     pending_.append(line);
-    if (pending_.byteSize() >= kBatchBytes) {
-        flush();
-        batchHandedOver_ = true;
-    }
+    flushFullBatch();
+}
+
+void WindowResults::Pane::takeLine(std::string&& line) {
+    pending_.appendTaken(std::move(line));
+    flushFullBatch();
+}
+
+void WindowResults::Pane::flushFullBatch() {
+    if (pending_.byteSize() < kBatchBytes) return;
+    flush();
+    batchHandedOver_ = true;
 }
 
 void WindowResults::Pane::flush() {

@@ -39,9 +39,12 @@ private:
         Pane(toolkit::WindowThread& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
         void clear() override;
         void appendLine(std::string_view line) override;
+        void takeLine(std::string&& line) override;
         void flush();
 
     private:
+        void flushFullBatch();
+
         toolkit::WindowThread& window_;
         toolkit::TMemo& memo_;
         toolkit::LineStore pending_;  // appended, not yet handed over

@@ -21,16 +21,17 @@
 // ask for them, so the layer takes no lock. While a file is read, others may
 // write to it or delete it; a deleted file stays readable to its end.
 //
-// Reads: every handle keeps a read-ahead of its own, refilled by one read()
-// only when it is used up, and the reader's small requests are served from
-// it. So bytes that came before a failure are always handed out before the
-// failure, which comes at the request where it happened.
+// Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
+// by one read() only when it is used up, and the reader's small requests are
+// served from it. So bytes that came before a failure are always handed out
+// before the failure, which comes at the request where it happened.
 //
-// Stopping (StoppableReads): a refill on a stopped thread fails with 995;
-// one that has to wait for a pipe, a terminal or a device waits in poll()
-// for its input or for the stop, whichever comes first.
+// Stopping (StoppableReads): a fill on a stopped thread fails with 995; one
+// that has to wait for a pipe, a terminal or a device waits in poll() for
+// its input or for the stop, whichever comes first.
 
 #include "FileServices.h"
+#include "ReadAhead.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -49,15 +50,11 @@ namespace files {
 
 namespace {
 
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
-
-constexpr std::size_t kReadAheadSize = 64 * 1024;
-constexpr std::size_t kUsualRequest = 128;  // what the text line reader asks for
 
 thread_local DWORD lastError = 0;
 
@@ -105,13 +102,10 @@ DWORD missingEntryError(const char* path) {
 }
 
 struct OpenFile {
-    OpenFile(int descriptor, bool blocking) : fd(descriptor), pollsFirst(blocking) {}
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
 
     int fd;
-    bool pollsFirst;  // a descriptor that may block, and is not ours to make non-blocking
-    std::unique_ptr<unsigned char[]> readAhead;  // allocated at the first read
-    std::size_t next = 0;                        // first byte not yet handed out
-    std::size_t end = 0;                         // bytes valid in readAhead; next <= end
+    ReadAhead readAhead;
 };
 
 }  // namespace
@@ -128,6 +122,16 @@ thread_local StoppableReads::State* readStop = nullptr;
 
 bool readsStopped() { return readStop && readStop->stopped.load(); }
 
+// The standard input, or null while descriptor 0 is closed. Made once and
+// kept for the life of the process, so that input read ahead for one run is
+// still there for the next. Like every service here, for one thread at a
+// time.
+OpenFile* standardInput() {
+    static OpenFile* input = nullptr;
+    if (!input && ::fcntl(0, F_GETFD) != -1) input = new (std::nothrow) OpenFile(0);
+    return input;
+}
+
 // Waits until the descriptor has input (or its end, or an error, which the
 // read then tells); false when the thread's reads were stopped first.
 bool awaitInput(int fd) {
@@ -140,35 +144,25 @@ bool awaitInput(int fd) {
     }
 }
 
-// One read() into the emptied read-ahead; the Windows error, or 0.
-DWORD refill(OpenFile& file) {
-    file.next = file.end = 0;
+// The one read() that fills the read-ahead: 0 and the count, or the
+// Windows error number.
+DWORD fetch(const OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
-    if (!file.readAhead) {
-        file.readAhead.reset(new (std::nothrow) unsigned char[kReadAheadSize]);
-        if (!file.readAhead) return ERROR_NOT_ENOUGH_MEMORY;
-    }
-    bool await = file.pollsFirst;
+    // Files of ours are non-blocking. The standard input, shared with other
+    // programs, is not ours to make so: unless it is a regular file, the
+    // read waits in poll() first.
+    struct stat status;
+    bool await = &file == standardInput() && ::fstat(file.fd, &status) == 0 && !S_ISREG(status.st_mode);
     for (;;) {
         if (await && !awaitInput(file.fd)) return ERROR_OPERATION_ABORTED;
-        const ssize_t count = ::read(file.fd, file.readAhead.get(), kReadAheadSize);
+        const ssize_t count = ::read(file.fd, into, size);
         if (count >= 0) {
-            file.end = static_cast<std::size_t>(count);
+            got = static_cast<std::size_t>(count);
             return 0;
         }
         await = errno == EAGAIN || errno == EWOULDBLOCK;
         if (!await && errno != EINTR) return windowsError(errno);
     }
-}
-
-// The standard input, or null while descriptor 0 is closed. Made once and
-// kept for the life of the process, so that input read ahead for one run is
-// still there for the next. Like every service here, for one thread.
-OpenFile* standardInput() {
-    static OpenFile* input = nullptr;
-    struct stat status;
-    if (!input && ::fstat(0, &status) == 0) input = new (std::nothrow) OpenFile(0, !S_ISREG(status.st_mode));
-    return input;
 }
 
 }  // namespace
@@ -194,7 +188,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     } else if (S_ISDIR(status.st_mode)) {
         error = ERROR_ACCESS_DENIED;
     }
-    OpenFile* file = error ? nullptr : new (std::nothrow) OpenFile(fd, false);
+    OpenFile* file = error ? nullptr : new (std::nothrow) OpenFile(fd);
     if (!file) {
         ::close(fd);
         return refused(error ? error : ERROR_NOT_ENOUGH_MEMORY);
@@ -208,18 +202,13 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
     if (bytesRead) *bytesRead = 0;
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
     auto& file = *static_cast<OpenFile*>(handle);
-    if (file.next == file.end) {
-        if (const DWORD error = refill(file)) return failed(error);
-    }
-    const std::size_t count = std::min<std::size_t>(bytesToRead, file.end - file.next);
-    const unsigned char* from = file.readAhead.get() + file.next;
-    if (count == kUsualRequest) {
-        std::memcpy(buffer, from, kUsualRequest);  // a fixed size: copied inline
-    } else {
-        std::memcpy(buffer, from, count);
-    }
-    file.next += count;
-    if (bytesRead) *bytesRead = static_cast<DWORD>(count);
+    DWORD delivered = 0;
+    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
+                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                return fetch(file, into, size, got);
+                                            });
+    if (error) return failed(error);
+    if (bytesRead) *bytesRead = delivered;
     return TRUE;
 }
 

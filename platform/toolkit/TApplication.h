@@ -59,6 +59,7 @@ public:
     // (BackgroundWork.h), and returns when it is over; raises what it
     // raised, or EAbort when the user stopped it.
     void runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings);
+    bool working() const { return working_; }
 
     // Runs the handling of one event. What escapes it goes to reportError,
     // and the event counts as handled: nothing leaves the guard.

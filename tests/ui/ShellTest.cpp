@@ -48,3 +48,33 @@ TEST_F(Shell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {
         "\\[box caption=Application Error text=.*control 1 \\(Label1\\), Colour: unknown property\\. "
         "owner=none icon=stop\\]");
 }
+
+namespace {
+
+// Work whose last result fails on the window's thread, as handing over a
+// pane's last batch does when memory runs out.
+class FailingLastHandOver final : public toolkit::BackgroundJob {
+public:
+    void run(toolkit::WindowThread& window) override {
+        window.post([] {});
+        window.post([] { throw std::bad_alloc(); });
+    }
+    void stop() noexcept override {}
+    std::string progress() const override { return {}; }
+};
+
+}  // namespace
+
+TEST_F(Shell, FailureOnTheWindowsThreadAtTheEndOfBackgroundWorkIsShown) {
+    EXPECT_EXIT(
+        {
+            auto application = startApplication();
+            TForm1& form = startUp(*application);
+            form.peer().show(toolkit::ShowCommand::Normal);
+            reportNextBoxOnStandardError();
+            FailingLastHandOver work;
+            application->guard([&] { application->runInBackground(work, {&form.Label7, {}}); });
+            application->halt(0);
+        },
+        ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\. owner=some icon=stop\])");
+}

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "ColorBrush.h"
+#include "FileDrop.h"
 #include "Handles.h"
 #include "platform/toolkit/Backend.h"
 
@@ -40,6 +42,7 @@ public:
     void show(ShowCommand how) override;
     void hide() override;
     void setBusy(bool busy) override;
+    void setAcceptsFiles(bool accepts) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,6 +53,7 @@ private:
     LRESULT commanded(LPARAM lParam, WORD code);
     LRESULT controlColor(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT eraseBackground(HDC dc);
+    LRESULT filesDropped(HDROP drop);
     LRESULT destroyed();
     LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
     void restoreFocus();
@@ -62,6 +66,8 @@ private:
     Color textColor_ = Color::system(Color::System::WindowText);
     HWND lastFocus_ = nullptr;
     bool busy_ = false;  // the busy cursor shows over the window
+    std::unique_ptr<FormDropTarget> dropTarget_;
+    bool dropRegistered_ = false;  // the system asks dropTarget_ about drags
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which the navigation sends
 };
 
