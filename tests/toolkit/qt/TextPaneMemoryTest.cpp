@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "TextPaneFixture.h"
+#include "support/Sanitizers.h"
 #include "support/SystemIo.h"
 
 using namespace textpanetest;
@@ -52,6 +53,7 @@ struct Reports {
 class TextPaneMemory : public TextPaneTest {
 protected:
     void SetUp() override {
+        SKIP_UNLESS_MEMORY_CAN_RUN_OUT();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         TextPaneTest::SetUp();
     }

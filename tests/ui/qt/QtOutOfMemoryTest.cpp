@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include "support/Sanitizers.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
 #include "ui/OutOfMemoryRun.h"
@@ -35,6 +36,7 @@ namespace {
 }  // namespace
 
 TEST(QtWindowOutOfMemory, AGigabyteLineUnderThreeGigabytesEndsInOneBoxAndTheWindowGoesOn) {
+    SKIP_UNLESS_MEMORY_CAN_RUN_OUT();
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runOutOfMemoryCase(), ::testing::ExitedWithCode(0), kOneOutOfMemoryBox);
 }

@@ -21,6 +21,7 @@
 
 #include "QtTestSupport.h"
 #include "platform/errors/Exception.h"
+#include "support/Sanitizers.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
 #include "ui/FormDriver.h"
@@ -144,10 +145,7 @@ TEST_F(QtShell, EmptyPathReadsTheStandardInputToItsEnd) {
 }
 
 TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "under the address sanitizer a request that cannot be met ends the process instead of "
-                    "raising std::bad_alloc, and its shadow memory does not fit the address-space limit";
-#endif
+    SKIP_UNLESS_MEMORY_CAN_RUN_OUT();
     EXPECT_EXIT(
         {
             TempDir folder;
@@ -180,10 +178,9 @@ TEST_F(QtShell, LineThatCannotFitInMemoryEndsInAnErrorBoxAndTheProgramGoesOn) {
 // On a real display (the test command runs this suite under Xvfb): there
 // the error box is painted with its icons, as on the user's screen.
 TEST(QtShellOnDisplay, FailedRunsLeaveTheMemoryWhereItWas) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer holds freed memory back in its quarantine, so resident memory grows "
-                    "whatever the program does";
-#endif
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer holds freed memory back in its quarantine, so resident memory "
+                        "grows whatever the program does";
     const int runs = std::max(200, std::atoi(std::getenv("ROVNEMER_FAILED_RUNS") ? std::getenv("ROVNEMER_FAILED_RUNS")
                                                                                   : "10000"));
     TempDir folder;
