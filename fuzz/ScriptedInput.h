@@ -1,0 +1,53 @@
+#pragma once
+// Scripted reads of an input for the fuzz targets: the bytes cut into short
+// reads of sizes the fuzzer picks, and a failure, the fuzzer's too, that
+// comes at a byte of its choice, after the reads before it.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ReadingModel.h"
+#include "support/ScriptedFiles.h"
+
+namespace fuzzing {
+
+// Codes a failed read may bring; a broken pipe ends the input instead.
+inline constexpr files::DWORD kFailureCodes[] = {5, 31, 1117, files::ERROR_BROKEN_PIPE};
+
+// Takes an input and how its reads come from the fuzzer's data.
+inline model::Input takeInput(FuzzedDataProvider& data, std::vector<scripted::Read>& reads) {
+    model::Input input;
+    input.bytes = data.ConsumeRandomLengthString(4096);
+    if (data.ConsumeBool()) {
+        input.failsAt = data.ConsumeIntegralInRange<std::size_t>(0, input.bytes.size());
+        input.code = static_cast<std::int32_t>(data.PickValueInArray(kFailureCodes));
+    }
+    const std::size_t failsAt = input.failsAt.value_or(input.bytes.size() + 1);
+    std::size_t at = 0;
+    while (at < input.bytes.size() || at == failsAt) {
+        if (at == failsAt) {
+            reads.push_back(scripted::failure(static_cast<files::DWORD>(input.code)));
+            if (input.code == static_cast<std::int32_t>(files::ERROR_BROKEN_PIPE)) break;
+        }
+        if (at == input.bytes.size()) break;
+        // Short reads, up to the failure: the reads before it bring every
+        // byte before it.
+        std::size_t size = data.ConsumeIntegralInRange<std::size_t>(1, 300);
+        if (at < failsAt) size = std::min(size, failsAt - at);
+        size = std::min(size, input.bytes.size() - at);
+        reads.push_back(scripted::bytes(input.bytes.substr(at, size)));
+        at += size;
+    }
+    if (input.code == static_cast<std::int32_t>(files::ERROR_BROKEN_PIPE)) {
+        // A writer that went away ends the input where it happened.
+        input.bytes.resize(failsAt);
+        input.failsAt.reset();
+        input.code = 0;
+    }
+    return input;
+}
+
+}  // namespace fuzzing
