@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,16 @@ void openClosedStandardDescriptors() {
             ::close(opened);
         }
     }
+}
+
+// One heap for every thread. A run works on a thread of its own, and a
+// thread's own heap keeps the address space it once took reserved after it
+// is freed: after a run that used up the memory, the window's thread could
+// not get the memory to go on where the address space is limited.
+void shareOneHeap() {
+#if defined(__GLIBC__)
+    ::mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 class QtApplication final : public ApplicationPeer {
@@ -149,6 +160,7 @@ private:
 
 std::unique_ptr<Backend> createBackend(int& argc, char** argv) {
     qt::openClosedStandardDescriptors();
+    qt::shareOneHeap();
     return std::make_unique<qt::QtBackend>(argc, argv);
 }
 

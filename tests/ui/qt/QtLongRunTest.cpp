@@ -258,44 +258,33 @@ TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     EXPECT_TRUE(enabled(window, "Button1"));
 }
 
-TEST_F(LongRun, ExitButtonEndsTheProgramWhileAReadWaits) {
-    EXPECT_EXIT(
-        {
-            const SilentFifo first(folder, "");
-            Window window(first.path(), first.path());
-            at(900, [&] {
-                std::fputs("clicking the exit button\n", stderr);
-                QTest::mouseClick(window.widget("Button2"), Qt::LeftButton);
-            });
-            // Also while the run is still short.
-            window.clickCompare();
-            std::_Exit(3);  // the run must not end
-        },
-        ::testing::ExitedWithCode(0), "clicking the exit button");
-    EXPECT_EXIT(
-        {
-            const SilentFifo first(folder, "");
-            Window window(first.path(), first.path());
-            at(100, [&] { QTest::mouseClick(window.widget("Button2"), Qt::LeftButton); });
-            window.clickCompare();
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(LongRun, ClosingTheWindowEndsTheProgramWhileAReadWaits) {
-    EXPECT_EXIT(
-        {
-            const SilentFifo first(folder, "");
-            Window window(first.path(), first.path());
-            at(900, [&] {
-                std::fputs("closing the window\n", stderr);
-                widgetOf(window.form)->close();
-            });
-            window.clickCompare();
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "closing the window");
+TEST_F(LongRun, ExitButtonAndClosingEndTheProgramWhileAReadWaits) {
+    struct Way {
+        const char* name;
+        int at;  // ms into the run: slow by then, or still short
+        std::function<void(Window&)> end;
+    };
+    const Way ways[] = {
+        {"the exit button", 900, [](Window& window) { QTest::mouseClick(window.widget("Button2"), Qt::LeftButton); }},
+        {"the exit button while the run is short", 100,
+         [](Window& window) { QTest::mouseClick(window.widget("Button2"), Qt::LeftButton); }},
+        {"closing the window", 900, [](Window& window) { widgetOf(window.form)->close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EXIT(
+            {
+                const SilentFifo first(folder, "");
+                Window window(first.path(), first.path());
+                at(way.at, [&] {
+                    std::fprintf(stderr, "ending by %s\n", way.name);
+                    way.end(window);
+                });
+                window.clickCompare();
+                std::_Exit(3);  // the run must not end
+            },
+            ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
+    }
 }
 
 TEST_F(LongRun, EscapeStopsARunThatWaitsForATerminalAsStandardInput) {

@@ -210,35 +210,29 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
     EXPECT_TRUE(window.form.Button1.focused()) << "the focus is back where it was";
 }
 
-TEST_F(Win32LongRun, ExitButtonEndsTheProgramWhileAReadWaits) {
-    EXPECT_EXIT(
-        {
-            SilentPipe first;  // a pipe has one client: the second path is a file
-            Window window(first.path(), folder.write("second.txt", "x\r\n"));
-            Schedule schedule;
-            schedule.at(900, [&] {
-                std::fputs("clicking the exit button\n", stderr);
-                sendClick(window.window("Button2"));
-            });
-            window.clickCompare();
-            std::_Exit(3);  // the run must not end
-        },
-        ::testing::ExitedWithCode(0), "clicking the exit button");
+TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
+    struct Way {
+        const char* name;
+        std::function<void(Window&)> end;
+    };
+    const Way ways[] = {
+        {"the exit button", [](Window& window) { sendClick(window.window("Button2")); }},
+        {"Alt with F4", [](Window&) { sendKey(VK_F4, Held_Alt); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_EXIT(
+            {
+                SilentPipe first;  // a pipe has one client: the second path is a file
+                Window window(first.path(), folder.write("second.txt", "x\r\n"));
+                Schedule schedule;
+                schedule.at(900, [&] {
+                    std::fprintf(stderr, "ending by %s\n", way.name);
+                    way.end(window);
+                });
+                window.clickCompare();
+                std::_Exit(3);  // the run must not end
+            },
+            ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
+    }
 }
-
-TEST_F(Win32LongRun, AltF4EndsTheProgramWhileAReadWaits) {
-    EXPECT_EXIT(
-        {
-            SilentPipe first;  // a pipe has one client: the second path is a file
-            Window window(first.path(), folder.write("second.txt", "x\r\n"));
-            Schedule schedule;
-            schedule.at(900, [&] {
-                std::fputs("pressing Alt+F4\n", stderr);
-                sendKey(VK_F4, Held_Alt);
-            });
-            window.clickCompare();
-            std::_Exit(3);
-        },
-        ::testing::ExitedWithCode(0), "pressing Alt\\+F4");
-}
-
