@@ -5,6 +5,7 @@
 #include <string>
 
 #include "IoCheck.h"
+#include "PairReading.h"
 
 namespace comparison {
 
@@ -39,6 +40,23 @@ std::string decimal(std::int64_t value) {
     return text;
 }
 
+// Each differing pair: its number into the list, its lines into the panes.
+struct Differences final : DifferenceSink {
+    explicit Differences(const ResultPlaces& places) : places(places) {}
+
+    void difference(std::int64_t lineNumber, std::string_view first, std::string_view second) override {
+        appendDecimal(list, lineNumber);
+        list += ',';
+        places.firstFilePane.appendLine(first);
+        places.secondFilePane.appendLine(second);
+        ++count;
+    }
+
+    const ResultPlaces& places;
+    std::string list;  // "3,7,12,": every entry keeps its comma
+    std::int64_t count = 0;
+};
+
 }  // namespace
 
 void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
@@ -55,29 +73,9 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
     secondReader.open();
     checkIO();
 
-    // 64-bit, so that line numbers stay exact past 2^31 lines.
-    std::int64_t lineTotal = 0;
-    std::int64_t differenceCount = 0;
-    std::string differenceList;  // "3,7,12,": every entry keeps its comma
-    Line first;
-    Line second;
-    bool firstEnded = false;
-    while (!firstEnded) {
-        firstReader.readLine(first);
-        checkIO();
-        const bool same = secondReader.readLineComparing(first, second);  // fills second only when it differs
-        checkIO();
-        ++lineTotal;
-        if (!same) {
-            appendDecimal(differenceList, lineTotal);
-            differenceList += ',';
-            places.firstFilePane.appendLine(first);
-            places.secondFilePane.appendLine(second);
-            ++differenceCount;
-        }
-        firstEnded = firstReader.eof();
-        checkIO();
-    }
+    Differences differences(places);
+    const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
+    std::string& differenceList = differences.list;
 
     if (differenceList.empty()) {
         differenceList = kNoDifferencesList;
@@ -94,7 +92,7 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
     places.statusLabel.setText(kDoneStatus);
     places.reportPane.appendLine(differenceList);
     std::string summary(kSummaryPrefix);
-    appendDecimal(summary, differenceCount);
+    appendDecimal(summary, differences.count);
     summary += kSummarySuffix;
     places.reportPane.appendLine(summary);
 }

@@ -48,6 +48,17 @@ OpenFile& standardInput() {
     return input;
 }
 
+// A request that the read-ahead does not simply hold: it may fill it.
+[[gnu::noinline]] BOOL readOtherwise(OpenFile& file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
+    DWORD delivered = 0;
+    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
+                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                return fetch(file, into, size, got);
+                                            });
+    if (bytesRead) *bytesRead = delivered;
+    return error ? failed(error) : TRUE;
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
@@ -68,17 +79,16 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED /*overlapped*/) {
-    if (bytesRead) *bytesRead = 0;
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        if (bytesRead) *bytesRead = 0;
+        return failed(ERROR_INVALID_HANDLE);
+    }
     auto& file = *static_cast<OpenFile*>(handle);
-    DWORD delivered = 0;
-    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
-                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                return fetch(file, into, size, got);
-                                            });
-    if (error) return failed(error);
-    if (bytesRead) *bytesRead = delivered;
-    return TRUE;
+    if (file.readAhead.readUsual(buffer, bytesToRead)) {
+        if (bytesRead) *bytesRead = bytesToRead;
+        return TRUE;
+    }
+    return readOtherwise(file, buffer, bytesToRead, bytesRead);
 }
 
 BOOL CloseHandle(HANDLE handle) {

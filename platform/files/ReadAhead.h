@@ -17,6 +17,16 @@ class ReadAhead {
 public:
     static constexpr std::size_t kSize = 64 * 1024;
 
+    // The usual request, when the read-ahead holds enough for it: copies
+    // its 128 bytes into `to` and answers true, without a call; else false,
+    // having done nothing.
+    bool readUsual(void* to, DWORD count) noexcept {
+        if (count != kUsualRequest || end_ - next_ < kUsualRequest) return false;
+        std::memcpy(to, bytes_.get() + next_, kUsualRequest);
+        next_ += kUsualRequest;
+        return true;
+    }
+
     // Copies up to `count` bytes into `to` and sets `delivered`, 0 at the
     // end of the input. When nothing is held, fills first by calling
     //   DWORD fetch(unsigned char* into, std::size_t size, std::size_t& got)
@@ -31,11 +41,7 @@ public:
             if (const DWORD error = fill(count, fetch)) return error;
         }
         const std::size_t size = std::min<std::size_t>(count, end_ - next_);
-        if (size == kUsualRequest) {
-            std::memcpy(to, bytes_.get() + next_, kUsualRequest);  // a fixed size: copied inline
-        } else {
-            std::memcpy(to, bytes_.get() + next_, size);
-        }
+        std::memcpy(to, bytes_.get() + next_, size);
         next_ += size;
         delivered = static_cast<DWORD>(size);
         return 0;
