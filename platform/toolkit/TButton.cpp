@@ -13,8 +13,10 @@ void TButton::setCaption(std::string_view caption) {
     peer_->setText(caption);
 }
 
-void TButton::peerClicked() noexcept {
+void TButton::click() {
     if (OnClick) runHandler([&] { OnClick(this); });
 }
+
+void TButton::peerClicked() noexcept { click(); }
 
 }  // namespace toolkit

@@ -1,5 +1,9 @@
 // The toolkit's backend on the system's own controls.
 
+#include <windows.h>
+#include <ole2.h>
+#include <shellapi.h>
+
 #include "Win32Application.h"
 #include "Win32Button.h"
 #include "Win32CheckBox.h"
@@ -7,6 +11,7 @@
 #include "Win32Form.h"
 #include "Win32Label.h"
 #include "Win32Memo.h"
+#include "WideText.h"
 
 namespace toolkit {
 
@@ -18,6 +23,15 @@ Win32Form& formOf(FormPeer& form) { return static_cast<Win32Form&>(form); }
 
 class Win32Backend final : public Backend {
 public:
+    // The system's drag and drop, which lets a form refuse files while they
+    // are dragged, needs OLE on the user-interface thread.
+    Win32Backend() : ole_(SUCCEEDED(OleInitialize(nullptr))) {}
+    ~Win32Backend() override {
+        if (ole_) OleUninitialize();
+    }
+    Win32Backend(const Win32Backend&) = delete;
+    Win32Backend& operator=(const Win32Backend&) = delete;
+
     std::unique_ptr<ApplicationPeer> createApplication() override { return std::make_unique<Win32Application>(); }
     std::unique_ptr<FormPeer> createForm(PeerEvents& events) override { return std::make_unique<Win32Form>(events); }
     std::unique_ptr<LabelPeer> createLabel(FormPeer& form, PeerEvents& events) override {
@@ -35,6 +49,9 @@ public:
     std::unique_ptr<CheckBoxPeer> createCheckBox(FormPeer& form, PeerEvents& events) override {
         return std::make_unique<Win32CheckBox>(formOf(form), events);
     }
+
+private:
+    bool ole_;
 };
 
 }  // namespace
@@ -43,5 +60,23 @@ public:
 
 // The program's command line is read from the system when it is needed.
 std::unique_ptr<Backend> createBackend(int&, char**) { return std::make_unique<win32::Win32Backend>(); }
+
+// From the wide command line: argv holds the arguments in the system's
+// single-byte code page, which cannot hold every name a user's files have.
+std::vector<std::string> programArguments(int, char**) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {};
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(win32::narrow(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+void tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    const UINT icon = kind == StartMessage::Problem ? MB_ICONERROR : MB_ICONINFORMATION;
+    MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | icon | MB_TASKMODAL);
+}
 
 }  // namespace toolkit

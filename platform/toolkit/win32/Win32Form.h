@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "ColorBrush.h"
+#include "FileDrop.h"
 #include "Handles.h"
 #include "platform/toolkit/Backend.h"
 
@@ -39,6 +41,10 @@ public:
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override;
+    void setAcceptsFiles(bool accepts) override;
+    // What the system's drag and drop asks while files are dragged over the
+    // window; null while the window takes no files.
+    IDropTarget* dropTarget() const { return dropRegistered_ ? dropTarget_.get() : nullptr; }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -49,6 +55,7 @@ private:
     LRESULT commanded(LPARAM lParam, WORD code);
     LRESULT controlColor(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT eraseBackground(HDC dc);
+    LRESULT filesDropped(HDROP drop);
     LRESULT destroyed();
     void restoreFocus();
 
@@ -59,6 +66,8 @@ private:
     ColorBrush background_{Color::system(Color::System::ButtonFace)};
     Color textColor_ = Color::system(Color::System::WindowText);
     HWND lastFocus_ = nullptr;
+    std::unique_ptr<FormDropTarget> dropTarget_;
+    bool dropRegistered_ = false;  // the system asks dropTarget_ about drags
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which the navigation sends
 };
 

@@ -63,7 +63,7 @@ Lines contentOf(const TextPane& pane) {
     return lines;
 }
 
-std::vector<QString> rowsOf(const TextPane& pane) {
+std::vector<QString> rowsOf(TextPane& pane) {
     std::vector<QString> rows;
     for (std::size_t i = 0; i < pane.rowCount(); ++i) rows.push_back(pane.rowText(i));
     return rows;
