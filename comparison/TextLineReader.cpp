@@ -72,8 +72,7 @@ bool TextLineReader::lineLiesInBuffer(std::uint32_t& stop) noexcept {
 }
 
 void TextLineReader::assign(std::string_view path) {
-    path = path.substr(0, path.find('\0'));
-    path_.assign(path.substr(0, kMaxPathLength));
+    path_.assign(path);
     state_ = State::Closed;
     handle_ = nullptr;
     position_ = end_ = 0;
@@ -91,6 +90,13 @@ void TextLineReader::open() {
     stopsMarked_ = false;
     if (!path_.empty()) {
         source_ = Source::File;
+        if (path_.size() > kMaxPathLength || path_.find('\0') != std::string::npos) {
+            // Cut to what the system takes, it would name another file.
+            setPendingIOResult(kInvalidPath);
+            state_ = State::Closed;
+            handle_ = nullptr;
+            return;
+        }
         handle_ = files::CreateFileA(path_.c_str(), files::GENERIC_READ, files::FILE_SHARE_READ,
                                      nullptr, files::OPEN_EXISTING,
                                      files::FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -22,21 +22,23 @@ class TextLineReader {
 public:
     // Every fetch asks the system for exactly this many bytes.
     static constexpr std::uint32_t kBlockSize = 128;
-    // The longest path kept; a longer one is cut without notice.
+    // The longest path that can be opened; a longer one is refused.
     static constexpr std::size_t kMaxPathLength = 259;
 
     TextLineReader() = default;
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
-    // Closed, with the path up to its first zero byte and at most 259 bytes
-    // long, and an empty buffer. Releases nothing: a file still open stays
-    // open and can no longer be reached through this reader. Cannot fail.
+    // Closed, with the path as given and an empty buffer. Releases nothing:
+    // a file still open stays open and can no longer be reached through
+    // this reader. Cannot fail.
     void assign(std::string_view path);
 
     // Opens the assigned file, or the standard input for an empty path. An
     // open reader is closed first; a failure of that close stays pending but
-    // does not stop the open. Pending: 102, or the system's error number.
+    // does not stop the open. A path longer than kMaxPathLength bytes, or
+    // one holding a zero byte, opens nothing: 3, as for a path the system
+    // cannot find. Pending: 102, 3, or the system's error number.
     void open();
 
     // Replaces `line` with the next line and moves past its line end. Once
@@ -116,7 +118,7 @@ private:
 
     State state_ = State::Unassigned;
     Source source_ = Source::File;   // meaningful while open
-    std::string path_;               // at most kMaxPathLength bytes, no zero byte
+    std::string path_;               // as assigned
     void* handle_ = nullptr;         // the open file or standard input; null otherwise
     unsigned char buffer_[kBlockSize + kScanRoom] = {};  // the block; bytes past kBlockSize are never used
     std::uint32_t end_ = 0;          // valid bytes in buffer_

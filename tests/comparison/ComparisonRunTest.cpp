@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "comparison/ComparisonRun.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
@@ -143,4 +146,40 @@ TEST_F(ComparisonRunTest, ReadsTheStandardInputForAnEmptyPath) {
     run("", folder.write("second.txt", "a\r\nc\r\n"));
     EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
     EXPECT_EQ(results.linesProcessedLabel.text, "2");
+}
+
+TEST_F(ComparisonRunTest, LongPathsThatShareTheirFirst259BytesFailToOpenInsteadOfComparingOneFile) {
+    // Two files whose paths differ only after their 259th byte, holding
+    // different lines: cut to 259 bytes, both would name the same file.
+    std::string base = folder.path("");
+    base.resize(TextLineReader::kMaxPathLength, 'p');
+    const std::string first = base + ".v1";
+    const std::string second = base + ".v2";
+    std::error_code madeThem;  // where the system lets such paths be made
+    std::filesystem::create_directories(std::filesystem::path(base).parent_path(), madeThem);
+    std::ofstream(first, std::ios::binary) << "one\r\n";
+    std::ofstream(second, std::ios::binary) << "two\r\n";
+    results.linesProcessedLabel.text = "before";
+    try {
+        run(first, second);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), 3);
+        EXPECT_EQ(error.message(), "Invalid filename");
+    }
+    EXPECT_TRUE(results.firstFilePane.lines.empty());
+    EXPECT_EQ(results.linesProcessedLabel.text, "before");
+    EXPECT_TRUE(results.reportPane.lines.empty());
+}
+
+TEST_F(ComparisonRunTest, APathWithAZeroByteFailsToOpenInsteadOfOpeningItsBeginning) {
+    const std::string file = folder.write("file.txt", "same\r\n");
+    for (const bool inFirst : {true, false}) {
+        SCOPED_TRACE(inFirst ? "in the first path" : "in the second path");
+        const std::string pasted = file + std::string("\0.bak", 5);
+        EXPECT_EQ(inFirst ? failingRunCode(pasted, file) : failingRunCode(file, pasted), 3);
+        EXPECT_TRUE(results.firstFilePane.lines.empty());
+        EXPECT_FALSE(firstReader.isOpen());
+        EXPECT_FALSE(secondReader.isOpen());
+    }
 }
