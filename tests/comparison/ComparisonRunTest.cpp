@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "comparison/ComparisonRun.h"
 #include "comparison/IoCheck.h"
@@ -183,3 +187,98 @@ TEST_F(ComparisonRunTest, APathWithAZeroByteFailsToOpenInsteadOfOpeningItsBeginn
         EXPECT_FALSE(secondReader.isOpen());
     }
 }
+
+#ifndef _WIN32
+// Where the system lets others write a file while it is read, a run notices
+// it (on Windows the reader's share mode refuses the writer).
+
+namespace {
+
+// A pane that changes a file the moment the run puts its first line there.
+struct ChangingPane final : RecordingPane {
+    std::function<void()> change;
+    void appendLine(std::string_view line) override {
+        if (change) std::exchange(change, nullptr)();
+        RecordingPane::appendLine(line);
+    }
+};
+
+// Lines of 100 bytes, many read-aheads long; the first one marked.
+std::string bigFile(char mark) {
+    std::string bytes;
+    for (int n = 0; n < 20'000; ++n) bytes += std::string(98, n == 0 ? mark : 'x') + "\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
+    struct Case {
+        const char* name;
+        bool secondFile;
+        std::function<void(const std::string& path)> change;
+        Lines firstPane;  // the first file's differing lines before the failure
+    };
+    const Lines marked = {std::string(98, 'A')};
+    const Case cases[] = {
+        {"first file truncated", false, [](const std::string& path) { std::filesystem::resize_file(path, 1000); },
+         marked},
+        {"second file truncated", true, [](const std::string& path) { std::filesystem::resize_file(path, 1000); },
+         marked},
+        {"first file rewritten at its size", false,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bigFile('B'); },
+         marked},
+        {"second file rewritten at its size", true,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bigFile('B'); },
+         marked},
+        {"first file added to: the added line is read, then the end fails", false,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more\r\n"; },
+         {std::string(98, 'A'), "more"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = folder.write("first.txt", bigFile('A'));
+        const std::string second = folder.write("second.txt", bigFile('Z'));
+        // Older than the change, so that the change shows in the times too,
+        // however coarse the file system's clock.
+        for (const auto& path : {first, second})
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        ChangingPane pane;
+        pane.change = [&] { c.change(c.secondFile ? second : first); };
+        RecordingPlaces others;
+        others.linesProcessedLabel.text = "before";
+        const comparison::ResultPlaces places{pane, others.secondFilePane, others.linesProcessedLabel,
+                                              others.statusLabel, others.reportPane};
+        try {
+            runComparison(firstReader, secondReader, first, second, places);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.code(), 32);
+            EXPECT_EQ(error.message(), "I/O error 32");
+        }
+        EXPECT_EQ(pane.lines, c.firstPane) << "what came before the failure stays";
+        EXPECT_EQ(others.linesProcessedLabel.text, "before");
+        EXPECT_TRUE(others.reportPane.lines.empty());
+        EXPECT_FALSE(firstReader.isOpen());
+        EXPECT_FALSE(secondReader.isOpen());
+    }
+}
+
+TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
+    const std::string first = folder.write("first.txt", bigFile('A'));
+    const std::string second = folder.write("second.txt", bigFile('Z'));
+    ChangingPane pane;
+    pane.change = [&] {
+        for (const auto& path : {first, second}) {
+            std::ifstream reading(path, std::ios::binary);
+            std::string all((std::istreambuf_iterator<char>(reading)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(all.size(), bigFile('A').size());
+        }
+    };
+    RecordingPlaces others;
+    runComparison(firstReader, secondReader, first, second,
+                  {pane, others.secondFilePane, others.linesProcessedLabel, others.statusLabel, others.reportPane});
+    EXPECT_EQ(others.linesProcessedLabel.text, "20000");
+    EXPECT_EQ(others.statusLabel.text, "ВСЁ!!!");
+}
+#endif

@@ -258,13 +258,20 @@ TEST_F(TextLineReaderTest, BytesAddedAfterTheEndAreNotRead) {
     reader.assign(file);
     reader.open();
     EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"a"});
-    std::ofstream(file, std::ios::binary | std::ios::app) << "b\r\n";
+    const bool added = static_cast<bool>(std::ofstream(file, std::ios::binary | std::ios::app) << "b\r\n");
     Line line;
     reader.readLine(line);
     EXPECT_EQ(line, "");
     EXPECT_TRUE(reader.eof());
-    reader.close();
     EXPECT_EQ(raisedCode(), 0);
+    reader.close();
+#ifdef _WIN32
+    EXPECT_FALSE(added) << "the file is shared for reading only";
+    EXPECT_EQ(raisedCode(), 0);
+#else
+    EXPECT_TRUE(added);
+    EXPECT_EQ(raisedCode(), 32) << "the file was written while it was held";
+#endif
 }
 
 TEST_F(TextLineReaderTest, OpeningAnOpenReaderStartsAgainFromTheFront) {
