@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/ui/win32/Win32TestSupport.h"
+#include "KeyTimes.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -30,7 +31,7 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-int timeRun(TForm1& form, const char* first, const char* second) {
+int timeRun(TForm1& form, const std::string& first, const std::string& second) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     settle();
@@ -80,9 +81,7 @@ int timeKeys(TForm1& form) {
         std::fprintf(stderr, "the second path box does not repeat the first\n");
         return 1;
     }
-    std::sort(keys.begin(), keys.end());
-    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
-                keys.front(), keys.back());
+    printKeyTimes(keys);
     return 0;
 }
 
@@ -94,6 +93,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
         return 2;
     }
+    // The toolkit may rewrite the arguments after the ones it is given.
+    const std::vector<std::string> paths(argv + 1, argv + argc);
     int toolkitArgc = 1;
     toolkit::TApplication application(toolkitArgc, argv);
     TForm1& form = startUp(application);
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = keys ? timeKeys(form) : timeRun(form, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form) : timeRun(form, paths[0], paths[1]);
     std::fflush(stdout);
     application.halt(status);
 }

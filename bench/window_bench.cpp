@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "KeyTimes.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -53,7 +55,7 @@ double scrollThrough(QAbstractScrollArea* pane) {
     return millisecondsOf(timer);
 }
 
-int timeRun(TForm1& form, QWidget* window, const char* first, const char* second) {
+int timeRun(TForm1& form, QWidget* window, const std::string& first, const std::string& second) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     paintNow(window);
@@ -104,9 +106,7 @@ int timeKeys(TForm1& form, QWidget* window) {
         std::fprintf(stderr, "the second path box does not repeat the first\n");
         return 1;
     }
-    std::sort(keys.begin(), keys.end());
-    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
-                keys.front(), keys.back());
+    printKeyTimes(keys);
     return 0;
 }
 
@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The toolkit may rewrite the arguments after the ones it is given.
+    const std::vector<std::string> paths(argv + 1, argv + argc);
     int qtArgc = 1;
     toolkit::TApplication application(qtArgc, argv);
     TForm1& form = startUp(application);
@@ -129,6 +131,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = keys ? timeKeys(form, window) : timeRun(form, window, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form, window) : timeRun(form, window, paths[0], paths[1]);
     application.halt(status);
 }

@@ -13,10 +13,6 @@ namespace comparison {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kEndOfText = 26;
-
 const char* chars(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 #if defined(__SSE2__)

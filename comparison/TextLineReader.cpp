@@ -14,10 +14,6 @@ namespace comparison {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kEndOfText = 26;
-
 void setPendingSystemError() {
     setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
 }

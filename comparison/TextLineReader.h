@@ -18,6 +18,11 @@ namespace comparison {
 // A line without its line end: any bytes but 13 and 26, zero bytes included.
 using Line = std::string;
 
+// The bytes with a meaning.
+inline constexpr unsigned char kCarriageReturn = 13;  // ends a line
+inline constexpr unsigned char kLineFeed = 10;        // right after a 13, part of the line end
+inline constexpr unsigned char kEndOfText = 26;       // ends the input, and is never consumed
+
 class TextLineReader {
 public:
     // Every fetch asks the system for exactly this many bytes.

@@ -185,17 +185,6 @@ OpenFile* standardInput() {
     return input;
 }
 
-// A request that the read-ahead does not simply hold: it may fill it.
-[[gnu::noinline]] BOOL readOtherwise(OpenFile& file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
-    DWORD delivered = 0;
-    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
-                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                return fetch(file, into, size, got);
-                                            });
-    if (bytesRead) *bytesRead = delivered;
-    return error ? failed(error) : TRUE;
-}
-
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
@@ -239,11 +228,11 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    if (file.readAhead.readUsual(buffer, bytesToRead)) {
-        if (bytesRead) *bytesRead = bytesToRead;
-        return TRUE;
-    }
-    return readOtherwise(file, buffer, bytesToRead, bytesRead);
+    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
+                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                 return fetch(file, into, size, got);
+                                             });
+    return error ? failed(error) : TRUE;
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -17,14 +17,20 @@ class ReadAhead {
 public:
     static constexpr std::size_t kSize = 64 * 1024;
 
-    // The usual request, when the read-ahead holds enough for it: copies
-    // its 128 bytes into `to` and answers true, without a call; else false,
-    // having done nothing.
-    bool readUsual(void* to, DWORD count) noexcept {
-        if (count != kUsualRequest || end_ - next_ < kUsualRequest) return false;
-        std::memcpy(to, bytes_.get() + next_, kUsualRequest);
-        next_ += kUsualRequest;
-        return true;
+    // ReadFile on a handle with this read-ahead: `count` bytes, or as many
+    // as it holds, into `to`, their number into *delivered (when given).
+    // The usual request, when the read-ahead holds it, takes no call; any
+    // other goes to read(), with the layer's fetch. Answers the error
+    // number of a failed fill; else 0.
+    template <class Fetch>
+    DWORD serve(void* to, DWORD count, DWORD* delivered, Fetch&& fetch) {
+        if (count == kUsualRequest && end_ - next_ >= kUsualRequest) {
+            std::memcpy(to, bytes_.get() + next_, kUsualRequest);
+            next_ += kUsualRequest;
+            if (delivered) *delivered = kUsualRequest;
+            return 0;
+        }
+        return serveOtherwise(to, count, delivered, fetch);
     }
 
     // Copies up to `count` bytes into `to` and sets `delivered`, 0 at the
@@ -45,6 +51,14 @@ public:
         next_ += size;
         delivered = static_cast<DWORD>(size);
         return 0;
+    }
+
+    template <class Fetch>
+    [[gnu::noinline]] DWORD serveOtherwise(void* to, DWORD count, DWORD* delivered, Fetch& fetch) {
+        DWORD got = 0;
+        const DWORD error = read(to, count, got, fetch);
+        if (delivered) *delivered = got;
+        return error;
     }
 
     // Forgets what is held, keeping the memory.
