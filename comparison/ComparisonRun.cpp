@@ -44,12 +44,22 @@ std::string decimal(std::int64_t value) {
 struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
-    void difference(std::int64_t lineNumber, std::string_view first, std::string_view second) override {
+    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
         appendDecimal(list, lineNumber);
         list += ',';
-        places.firstFilePane.appendLine(first);
-        places.secondFilePane.appendLine(second);
+        put(places.firstFilePane, first);
+        put(places.secondFilePane, second);
         ++count;
+    }
+
+    // A line that the reader has no more use for is handed over, so that a
+    // pane may keep a long one without a copy.
+    static void put(LinePane& pane, DifferingLine line) {
+        if (line.spare) {
+            pane.takeLine(std::move(*line.spare));
+        } else {
+            pane.appendLine(line.bytes);
+        }
     }
 
     const ResultPlaces& places;

@@ -143,6 +143,11 @@ private:
         }
     };
 
+    // A line of a differing pair, with the string it may be in.
+    static DifferingLine differing(std::string_view line, Line& spare) {
+        return {line, line.data() == spare.data() ? &spare : nullptr};
+    }
+
     Step readPlainly();
     Step secondComparesPlainly(std::string_view firstLine);
     Step readAcrossABlockEnd();
@@ -182,7 +187,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
             agreeing = step.agreeingToTheEnd;
         } else {
             ++total;
-            if (!step.same) differences.difference(total, step.first, step.second);
+            if (!step.same) differences.difference(total, differing(step.first, firstSpill_), differing(step.second, secondLine_));
         }
         // The end tests after counted lines but the last found their next
         // byte in the buffer; this one may fetch, and then all is new.

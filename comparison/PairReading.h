@@ -9,12 +9,19 @@
 
 namespace comparison {
 
+// A line of a pair that differs: its bytes, valid during the call only, and
+// the string that holds them when it is one the reader can spare, which may
+// be taken over; null when the bytes are in the reader's own buffer.
+struct DifferingLine {
+    std::string_view bytes;
+    Line* spare = nullptr;
+};
+
 // Where the pairs of lines that differ go.
 class DifferenceSink {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs. The
-    // views are valid during the call only.
-    virtual void difference(std::int64_t lineNumber, std::string_view first, std::string_view second) = 0;
+    // The pair read as number `lineNumber`, counted from 1, differs.
+    virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) = 0;
 
 protected:
     ~DifferenceSink() = default;

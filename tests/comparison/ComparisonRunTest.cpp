@@ -97,6 +97,16 @@ TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
     }
 }
 
+TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
+    const std::string longLine(100'000, 'L');
+    runOnBytes("same\r\n" + longLine + "\r\nx\r\n", "same\r\nshort\r\n" + longLine + "\r\n");
+    EXPECT_EQ(results.firstFilePane.lines, (Lines{longLine, "x"})) << "each line whole, though the last was taken";
+    EXPECT_EQ(results.secondFilePane.lines, (Lines{"short", longLine}));
+    EXPECT_EQ(results.firstFilePane.taken, 1) << "the long line; a short one in the reader's buffer is appended";
+    EXPECT_EQ(results.secondFilePane.taken, 2);
+    EXPECT_EQ(results.reportPane.taken, 0) << "the run's own texts are appended";
+}
+
 TEST_F(ComparisonRunTest, SamePathTwiceHasNoDifferences) {
     const std::string file = folder.write("same.txt", "one\r\ntwo\r\n");
     run(file, file);
@@ -198,8 +208,15 @@ namespace {
 struct ChangingPane final : RecordingPane {
     std::function<void()> change;
     void appendLine(std::string_view line) override {
-        if (change) std::exchange(change, nullptr)();
+        changeOnce();
         RecordingPane::appendLine(line);
+    }
+    void takeLine(std::string&& line) override {
+        changeOnce();
+        RecordingPane::takeLine(std::move(line));
+    }
+    void changeOnce() {
+        if (change) std::exchange(change, nullptr)();
     }
 };
 

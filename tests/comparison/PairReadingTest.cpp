@@ -72,8 +72,9 @@ RunResult run(const Inputs& inputs, ReadPairs readPairs) {
 
 struct Recording final : comparison::DifferenceSink {
     explicit Recording(std::vector<Difference>& differences) : differences(differences) {}
-    void difference(std::int64_t lineNumber, std::string_view first, std::string_view second) override {
-        differences.emplace_back(lineNumber, std::string(first), std::string(second));
+    void difference(std::int64_t lineNumber, comparison::DifferingLine first,
+                    comparison::DifferingLine second) override {
+        differences.emplace_back(lineNumber, std::string(first.bytes), std::string(second.bytes));
     }
     std::vector<Difference>& differences;
 };

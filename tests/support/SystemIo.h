@@ -27,3 +27,6 @@ private:
 
 // How many files, pipes and other handles the process holds open.
 std::size_t openHandleCount();
+
+// The processor time the process has used so far, user and system, in seconds.
+double processorSeconds();

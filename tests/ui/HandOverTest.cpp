@@ -70,15 +70,10 @@ TEST_F(HandOver, StartPathsThatCannotBeReadEndInTheErrorBoxAndTheWindowGoesOn) {
     EXPECT_EQ(boxes[0].text, "File not found.");
     EXPECT_EQ(window->text("Label7"), kPrompt);
     EXPECT_EQ(window->focused(), "Button1");
-    window->click("Edit1");
-    window->press(Key::End);
-    window->press(Key::Home, Shift);
-    window->type(first);
-    window->press(Key::Enter);
-    window->type(second);
+    window->drop({.files = {first}}, "Edit1");
     window->press(Key::Enter);
     window->press(Key::Enter);
-    EXPECT_EQ(window->text("Label7"), kDone);
+    EXPECT_EQ(window->text("Label7"), kDone) << "the window takes input as usual";
     EXPECT_TRUE(window->takeErrorBoxes().empty());
 }
 

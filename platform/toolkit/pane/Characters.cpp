@@ -23,14 +23,14 @@ std::size_t asciiRunEnd(std::string_view bytes, std::size_t at) noexcept {
 
 }  // namespace
 
-LineShape shapeOf(std::string_view bytes) {
+LineShape shapeOf(std::string_view bytes, bool withMarks) {
     LineShape shape;
     std::size_t at = asciiRunEnd(bytes, 0);
     if (at == bytes.size()) {
         shape.columns = bytes.size();
         return shape;
     }
-    const bool marked = bytes.size() >= kMarkStride;
+    const bool marked = withMarks && bytes.size() >= kMarkStride;
     std::size_t column = at;
     std::size_t nextMark = 0;
     if (marked) {

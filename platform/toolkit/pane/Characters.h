@@ -36,7 +36,9 @@ struct LineShape {
     std::vector<Mark> marks;
 };
 
-LineShape shapeOf(std::string_view bytes);
+// With `marked` false, a long UTF-8 line gets no marks (out of memory for
+// them): its columns are then found by walking from its start.
+LineShape shapeOf(std::string_view bytes, bool marked = true);
 
 struct Character {
     char32_t code;          // as shown

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/toolkit/DisplayText.h"
 
@@ -47,8 +48,13 @@ std::string_view Document::bytes(std::size_t index) const noexcept {
 const LineShape& Document::shape(std::size_t index) {
     ShapeSlot& slot = shapes_[index % kShapeSlots];
     if (slot.line != index) {
-        slot.line = static_cast<std::size_t>(-1);  // stays unknown if shapeOf runs out of memory
-        slot.shape = shapeOf(lines_[index]);
+        slot.line = static_cast<std::size_t>(-1);
+        try {
+            slot.shape = shapeOf(lines_[index]);
+        } catch (const std::bad_alloc&) {
+            slot.shape = shapeOf(lines_[index], false);
+            outOfMemory_ = true;
+        }
         slot.line = index;
         ++shapesTaken_;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Characters.h"
@@ -53,6 +54,8 @@ public:
     const LineShape& shape(std::size_t index);
     // How many times a whole line has been read for its shape.
     std::size_t shapesTaken() const noexcept { return shapesTaken_; }
+    // A line's marks did not fit in memory; this says so once.
+    bool takeOutOfMemory() noexcept { return std::exchange(outOfMemory_, false); }
     ShownLine shown(std::size_t index);
     std::size_t columns(std::size_t index);  // 0 past the end
 
@@ -97,6 +100,7 @@ private:
     LineStore lines_;
     std::array<ShapeSlot, kShapeSlots> shapes_{};
     std::size_t shapesTaken_ = 0;
+    bool outOfMemory_ = false;
     // starts_[i]: the columns of lines 0..i-1; known for i < starts_.size().
     std::vector<std::uint64_t> starts_{0};
 };

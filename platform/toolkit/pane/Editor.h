@@ -175,7 +175,7 @@ public:
     void paint(PaintSink& sink, int top, int bottom, bool caretShown);
 
     Changes takeChanges() noexcept {
-        changes_.outOfMemory = layout_.takeOutOfMemory() || changes_.outOfMemory;
+        changes_.outOfMemory = layout_.takeOutOfMemory() || document_.takeOutOfMemory() || changes_.outOfMemory;
         return std::exchange(changes_, Changes{});
     }
     // Called after every change of the text, the program's and the user's.

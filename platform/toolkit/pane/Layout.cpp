@@ -65,7 +65,7 @@ Point Layout::walkOn(Walked& walk, Done done) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
         while (point.byte < size && !done(point)) {
             if (point.column >= nextPoint) {
-                walk.points.push_back(point);
+                addPoint(walk, point);
                 nextPoint = point.column + kPointStride;
             }
             const unsigned char byte = bytes[point.byte];
@@ -76,7 +76,7 @@ Point Layout::walkOn(Walked& walk, Done done) {
     } else {
         while (point.byte < size && !done(point)) {
             if (point.column >= nextPoint) {
-                walk.points.push_back(point);
+                addPoint(walk, point);
                 nextPoint = point.column + kPointStride;
             }
             step(text, point);
@@ -86,6 +86,16 @@ Point Layout::walkOn(Walked& walk, Done done) {
     walk.complete = point.byte >= size;
     noteWidth(point.x);
     return point;
+}
+
+void Layout::addPoint(Walked& walk, const Point& point) noexcept {
+    if (walk.pointless) return;
+    try {
+        walk.points.push_back(point);
+    } catch (const std::bad_alloc&) {
+        walk.pointless = true;
+        outOfMemory_ = true;
+    }
 }
 
 Point Layout::startFor(Walked& walk, std::size_t column) {

@@ -87,6 +87,7 @@ private:
         std::vector<Point> points;  // every kPointStride columns of [0, reached), ascending
         Point reached;              // the walk got this far
         bool complete = false;      // reached is the line's end
+        bool pointless = false;     // out of memory for more points: walks start further back
     };
 
     // Word wrap: line i begins on row firstRow[i]; firstRow[lineCount] is
@@ -105,6 +106,7 @@ private:
     Point walkOn(Walked& walk, Done done);
     Point startFor(Walked& walk, std::size_t column);  // a point at or before `column`
     Point startForX(Walked& walk, Fixed x);             // a point at or before x
+    void addPoint(Walked& walk, const Point& point) noexcept;
     Point rowStart(const RowSpan& span);
     void noteWidth(Fixed x) noexcept { widest_ = std::max(widest_, x); }
 

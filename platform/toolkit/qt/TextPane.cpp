@@ -189,14 +189,16 @@ QVariant TextPane::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- Following the core
 
-void TextPane::failed(std::exception_ptr error) noexcept {
-    if (failureReported_) return;
-    failureReported_ = true;
+void TextPane::failed(std::exception_ptr error, bool ofShowing) noexcept {
+    if (reportPending_ || (ofShowing && showingFailureReported_)) return;
+    if (ofShowing) showingFailureReported_ = true;
+    reportPending_ = true;
     // Reported from the event loop: a box shown from inside a paint or a
     // key would run its own loop there.
     QMetaObject::invokeMethod(
         this,
         [this, error] {
+            reportPending_ = false;
             if (failureHandler_) failureHandler_(error);
         },
         Qt::QueuedConnection);
@@ -216,7 +218,7 @@ void TextPane::follow() {
         restartBlink();
         viewport()->update();
     }
-    if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()));
+    if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
     if (changes.userEdited) emit textEdited();
 }
 
@@ -240,7 +242,7 @@ void TextPane::syncScrollBars() {
 
 void TextPane::scrollContentsBy(int, int) {
     if (syncingBars_) return;
-    guarded([this] {
+    guardedShowing([this] {
         editor_.scrollVerticallyTo(verticalScrollBar()->value());
         editor_.scrollHorizontallyTo(horizontalScrollBar()->value());
     });
@@ -272,7 +274,7 @@ void TextPane::paintEvent(QPaintEvent* event) {
     const QPalette& colours = palette();
     painter.fillRect(event->rect(), colours.color(QPalette::Base));
     painter.setFont(paintFont_);
-    guarded([&] {
+    guardedShowing([&] {
         Painter sink(painter, colours);
         editor_.paint(sink, event->rect().top(), event->rect().bottom() + 1, hasFocus() && caretShown_);
     });
@@ -280,18 +282,18 @@ void TextPane::paintEvent(QPaintEvent* event) {
 
 void TextPane::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
-    guarded([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
+    guardedShowing([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
 }
 
 void TextPane::showEvent(QShowEvent* event) {
     QAbstractScrollArea::showEvent(event);
-    guarded([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
+    guardedShowing([this] { editor_.setViewport(viewport()->width(), viewport()->height()); });
 }
 
 void TextPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        guarded([this] { resetFont(); });
+        guardedShowing([this] { resetFont(); });
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange ||
              event->type() == QEvent::ActivationChange)
         viewport()->update();

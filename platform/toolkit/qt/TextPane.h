@@ -140,12 +140,17 @@ private:
 
     // Runs one piece of an event's handling; what it raises is reported.
     // Afterwards the scroll bars, the view and the signals follow the core.
+    // A failure of the user's action is reported each time; one of showing
+    // the text (painting, laying out, scrolling), which would come back at
+    // every paint, once until the content changes.
     template <class Handling>
-    void guarded(Handling handling) noexcept;
-    void failed(std::exception_ptr error) noexcept;
+    void guarded(Handling handling, bool ofShowing = false) noexcept;
+    template <class Handling>
+    void guardedShowing(Handling handling) noexcept { guarded(handling, true); }
+    void failed(std::exception_ptr error, bool ofShowing) noexcept;
     void follow();
     void syncScrollBars();
-    void contentChanged() noexcept { failureReported_ = false; }
+    void contentChanged() noexcept { showingFailureReported_ = false; }
     void resetFont();
     void restartBlink();
     void showContextMenu(QPoint globalPosition);
@@ -161,17 +166,18 @@ private:
     QPoint dragPoint_;               // the last mouse position of the drag
     int wheelRemainder_ = 0;         // wheel angle not yet turned into rows
     QRect caretRect_;                // as last laid out, for the input method
-    bool failureReported_ = false;   // since the content last changed
+    bool showingFailureReported_ = false;  // since the content last changed
+    bool reportPending_ = false;           // a failure waits to be reported
     std::function<void(std::exception_ptr)> failureHandler_;
 };
 
 template <class Handling>
-void TextPane::guarded(Handling handling) noexcept {
+void TextPane::guarded(Handling handling, bool ofShowing) noexcept {
     try {
         handling();
         follow();
     } catch (...) {
-        failed(std::current_exception());
+        failed(std::current_exception(), ofShowing);
         try {
             follow();
         } catch (...) {

@@ -42,9 +42,6 @@ public:
     void show(ShowCommand how) override;
     void hide() override;
     void setAcceptsFiles(bool accepts) override;
-    // What the system's drag and drop asks while files are dragged over the
-    // window; null while the window takes no files.
-    IDropTarget* dropTarget() const { return dropRegistered_ ? dropTarget_.get() : nullptr; }
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

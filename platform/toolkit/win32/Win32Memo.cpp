@@ -89,27 +89,29 @@ void Win32Memo::setScrollBars(ScrollBars scrollBars) {
 }
 
 void Win32Memo::clear() {
-    failureReported_ = false;
+    showingFailureReported_ = false;
     editor_.clear();
     follow();
 }
 
 void Win32Memo::appendLines(LineStore&& lines) {
-    failureReported_ = false;
+    showingFailureReported_ = false;
     editor_.append(std::move(lines));
     follow();
 }
 
 // ---- Following the core
 
-void Win32Memo::failed(std::exception_ptr error) noexcept {
-    if (failureReported_) return;
-    failureReported_ = true;
+void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
+    if (reportPending_ || (ofShowing && showingFailureReported_)) return;
+    if (ofShowing) showingFailureReported_ = true;
+    reportPending_ = true;
     pendingFailure_ = error;
     PostMessageW(handle(), kFailedMessage, 0, 0);
 }
 
 LRESULT Win32Memo::failureReported() {
+    reportPending_ = false;
     if (const std::exception_ptr error = std::exchange(pendingFailure_, nullptr)) events_.peerFailed(error);
     return 0;
 }
@@ -119,7 +121,7 @@ void Win32Memo::follow() {
     syncScrollBars();
     if (changes.repaint) InvalidateRect(handle(), nullptr, FALSE);
     placeCaret();
-    if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()));
+    if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
 }
 
 void Win32Memo::syncScrollBars() {
@@ -198,7 +200,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: return painted();
     case WM_ERASEBKGND: return 1;  // the painting covers everything
-    case WM_SIZE: return guarded([&] { editor_.setViewport(LOWORD(lParam), HIWORD(lParam)); });
+    case WM_SIZE: return guardedShowing([&] { editor_.setViewport(LOWORD(lParam), HIWORD(lParam)); });
     case WM_SETFONT: return fontSet(wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_GETDLGCODE:
@@ -228,12 +230,12 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: return textSet(lParam);
     case EM_GETSEL: return selectionAsked(wParam, lParam);
     case EM_SETSEL: return selectionSet(wParam, lParam);
-    case EM_GETLINECOUNT: return guarded([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.rowCount(), INT_MAX)); });
+    case EM_GETLINECOUNT: return guardedShowing([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.rowCount(), INT_MAX)); });
     case EM_GETLINE: return rowAsked(wParam, lParam);
     case EM_LINEINDEX: return rowIndexAsked(wParam);
     case EM_LINELENGTH: return rowLengthAsked(wParam);
     case EM_LINEFROMCHAR: return rowOfOffsetAsked(wParam);
-    case EM_GETFIRSTVISIBLELINE: return guarded([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.firstVisibleRow(), INT_MAX)); });
+    case EM_GETFIRSTVISIBLELINE: return guardedShowing([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.firstVisibleRow(), INT_MAX)); });
     case EM_SETREADONLY: setReadOnly(wParam != 0); return TRUE;
     case EM_CANUNDO: return editor_.canUndo();
     case EM_UNDO:

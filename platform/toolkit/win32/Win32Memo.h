@@ -61,12 +61,16 @@ private:
     bool clipboardHasText() override;
     void setClipboardText(std::u16string_view text) override;
 
-    // Runs one message's handling; what it raises is reported once, from a
+    // Runs one message's handling; what it raises is reported from a
     // message of its own. Afterwards the scroll bars, the caret and the view
-    // follow the core.
+    // follow the core. A failure of the user's action is reported each
+    // time; one of showing or reading the text, which would come back at
+    // every paint, once until the content changes.
     template <class Handling>
-    LRESULT guarded(Handling handling) noexcept;
-    void failed(std::exception_ptr error) noexcept;
+    LRESULT guarded(Handling handling, bool ofShowing = false) noexcept;
+    template <class Handling>
+    LRESULT guardedShowing(Handling handling) noexcept { return guarded(handling, true); }
+    void failed(std::exception_ptr error, bool ofShowing) noexcept;
     LRESULT failureReported();
     void follow();
     void syncScrollBars();
@@ -118,12 +122,13 @@ private:
     int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
-    bool failureReported_ = false;  // since the content last changed
+    bool showingFailureReported_ = false;  // since the content last changed
+    bool reportPending_ = false;           // a failure waits to be reported
     std::exception_ptr pendingFailure_;
 };
 
 template <class Handling>
-LRESULT Win32Memo::guarded(Handling handling) noexcept {
+LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {
     LRESULT result = 0;
     try {
         if constexpr (std::is_void_v<decltype(handling())>)
@@ -132,7 +137,7 @@ LRESULT Win32Memo::guarded(Handling handling) noexcept {
             result = handling();
         follow();
     } catch (...) {
-        failed(std::current_exception());
+        failed(std::current_exception(), ofShowing);
         try {
             follow();
         } catch (...) {

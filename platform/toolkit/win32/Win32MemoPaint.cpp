@@ -132,7 +132,7 @@ double Win32Memo::Metrics::advance(char32_t code) {
 LRESULT Win32Memo::fontSet(WPARAM wParam, LPARAM lParam) {
     const auto font = reinterpret_cast<HFONT>(wParam);
     font_ = font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    guarded([this] {
+    guardedShowing([this] {
         metrics_.reset(font_);
         editor_.setFont(metrics_);
     });
@@ -157,7 +157,7 @@ LRESULT Win32Memo::painted() {
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     const HGDIOBJ previousPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    guarded([&] {
+    guardedShowing([&] {
         GdiPainter painter(dc, metrics_.ascent());
         editor_.paint(painter, area.top, area.bottom, false);
     });

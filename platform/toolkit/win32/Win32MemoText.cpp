@@ -22,7 +22,7 @@ LRESULT Win32Memo::textAsked(WPARAM size, LPARAM buffer) {
     auto* out = reinterpret_cast<wchar_t*>(buffer);
     if (!out || size == 0) return 0;
     out[0] = L'\0';
-    return guarded([&] {
+    return guardedShowing([&] {
         pane::Document& document = editor_.document();
         const std::uint64_t wanted = std::min<std::uint64_t>(size - 1, document.length(kBreakUnits));
         std::u16string text = document.text(pane::Position{}, document.positionAt(wanted, kBreakUnits), kBreak);
@@ -36,12 +36,12 @@ LRESULT Win32Memo::textAsked(WPARAM size, LPARAM buffer) {
 }
 
 LRESULT Win32Memo::textLengthAsked() {
-    return guarded([this] { return clampedToInt(editor_.document().length(kBreakUnits)); });
+    return guardedShowing([this] { return clampedToInt(editor_.document().length(kBreakUnits)); });
 }
 
 LRESULT Win32Memo::textSet(LPARAM text) {
     const auto* units = reinterpret_cast<const char16_t*>(text);
-    failureReported_ = false;
+    showingFailureReported_ = false;
     return guarded([&] {
         std::vector<std::string> lines;
         if (units && *units)
@@ -52,7 +52,7 @@ LRESULT Win32Memo::textSet(LPARAM text) {
 }
 
 LRESULT Win32Memo::selectionAsked(WPARAM start, LPARAM end) {
-    return guarded([&] {
+    return guardedShowing([&] {
         pane::Document& document = editor_.document();
         const std::uint64_t from = document.offsetOf(editor_.selectionStart(), kBreakUnits);
         const std::uint64_t to = document.offsetOf(editor_.selectionEnd(), kBreakUnits);
@@ -64,7 +64,7 @@ LRESULT Win32Memo::selectionAsked(WPARAM start, LPARAM end) {
 
 // A start of -1 takes the selection away; an end of -1 is the text's end.
 LRESULT Win32Memo::selectionSet(WPARAM start, LPARAM end) {
-    return guarded([&] {
+    return guardedShowing([&] {
         const auto from = static_cast<int>(start);
         const auto to = static_cast<int>(end);
         if (from == -1) {
@@ -84,7 +84,7 @@ LRESULT Win32Memo::rowAsked(WPARAM row, LPARAM buffer) {
     auto* out = reinterpret_cast<wchar_t*>(buffer);
     if (!out) return 0;
     const std::size_t room = *reinterpret_cast<const WORD*>(out);  // the first word holds the buffer's size
-    return guarded([&] {
+    return guardedShowing([&] {
         if (row >= editor_.rowCount()) return LRESULT{0};
         const std::u16string text = editor_.rowText(row);
         const std::size_t copied = std::min(text.size(), room);
@@ -94,7 +94,7 @@ LRESULT Win32Memo::rowAsked(WPARAM row, LPARAM buffer) {
 }
 
 LRESULT Win32Memo::rowIndexAsked(WPARAM row) {
-    return guarded([&] {
+    return guardedShowing([&] {
         const std::size_t index = static_cast<int>(row) == -1 ? editor_.caretRow() : row;
         if (index >= editor_.rowCount()) return LRESULT{-1};
         const pane::RowSpan span = editor_.rowSpan(index);
@@ -103,7 +103,7 @@ LRESULT Win32Memo::rowIndexAsked(WPARAM row) {
 }
 
 LRESULT Win32Memo::rowLengthAsked(WPARAM offset) {
-    return guarded([&] {
+    return guardedShowing([&] {
         const std::size_t row = static_cast<int>(offset) == -1
                                     ? editor_.caretRow()
                                     : editor_.rowOf(editor_.document().positionAt(offset, kBreakUnits));
@@ -113,7 +113,7 @@ LRESULT Win32Memo::rowLengthAsked(WPARAM offset) {
 }
 
 LRESULT Win32Memo::rowOfOffsetAsked(WPARAM offset) {
-    return guarded([&] {
+    return guardedShowing([&] {
         const std::size_t row = static_cast<int>(offset) == -1
                                     ? editor_.rowOf(editor_.selectionStart())
                                     : editor_.rowOf(editor_.document().positionAt(offset, kBreakUnits));
