@@ -90,9 +90,16 @@ public:
         act([&] { sendKey(virtualKeyOf(key), modifiers); });
     }
 
+    // One click: a second one on the same control within the system's
+    // double-click time would be taken as a double click, which moves no
+    // focus, so it waits that time out first.
     void click(std::string_view control) override {
         const HWND window = windowOf(form(), control);
+        const DWORD sinceLast = GetTickCount() - lastClickTime_;
+        if (window == lastClicked_ && sinceLast <= GetDoubleClickTime()) Sleep(GetDoubleClickTime() - sinceLast + 50);
         act([window] { sendClick(window); });
+        lastClicked_ = window;
+        lastClickTime_ = GetTickCount();
     }
 
     bool drag(const Dragged& what, std::string_view onto) override {
@@ -136,6 +143,8 @@ public:
     }
 
 private:
+    HWND lastClicked_ = nullptr;  // the control clicked last, and when
+    DWORD lastClickTime_ = 0;
     std::map<std::string, std::size_t> paints_;
     PaintCounts paintCounts_;
 
