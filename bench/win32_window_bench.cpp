@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tests/ui/win32/Win32TestSupport.h"
-#include "KeyTimes.h"
+#include "WindowBenchSupport.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -77,22 +77,13 @@ int timeKeys(TForm1& form) {
         }
         if (typed.size() > 1) keys.push_back(spent);
     }
-    if (form.Edit2.text() != path) {
-        std::fprintf(stderr, "the second path box does not repeat the first\n");
-        return 1;
-    }
-    printKeyTimes(keys);
-    return 0;
+    return reportKeys(form.Edit2.text(), path, keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
-    if (!keys && argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
-        return 2;
-    }
+    const bool keys = keysAsked(argc, argv);
     // The toolkit may rewrite the arguments after the ones it is given.
     const std::vector<std::string> paths(argv + 1, argv + argc);
     int toolkitArgc = 1;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "KeyTimes.h"
+#include "WindowBenchSupport.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -102,22 +102,13 @@ int timeKeys(TForm1& form, QWidget* window) {
         if (key != path) keys.push_back(millisecondsOf(timer));
     }
     paintNow(window);
-    if (form.Edit2.text() != path) {
-        std::fprintf(stderr, "the second path box does not repeat the first\n");
-        return 1;
-    }
-    printKeyTimes(keys);
-    return 0;
+    return reportKeys(form.Edit2.text(), path, keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
-    if (!keys && argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
-        return 2;
-    }
+    const bool keys = keysAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit may rewrite the arguments after the ones it is given.
     const std::vector<std::string> paths(argv + 1, argv + argc);
