@@ -212,6 +212,9 @@ bool TextLineReader::compareRestOfLine(std::string_view other, std::size_t match
                 return;
             }
             same = false;
+            // Room for a line as long as the other at once: growing from
+            // the matched part would hold two copies of it for a moment.
+            line.reserve(std::max(other.size(), matched + size));
             line.assign(other.substr(0, matched));
         }
         line.append(piece, size);

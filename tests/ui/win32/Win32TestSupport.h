@@ -65,3 +65,7 @@ struct ClientPixels {
 ClientPixels capture(HWND window);
 
 std::wstring windowText(HWND window);
+
+// The text on the clipboard, and text put there, as another program would.
+std::wstring clipboardText();
+void setClipboardText(const std::wstring& text);
