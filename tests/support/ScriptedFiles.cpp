@@ -22,6 +22,7 @@ struct FileScript {
 };
 
 struct Handle {
+    std::string path;
     std::deque<Read> pending;
     std::size_t offset = 0;  // bytes of pending.front() handed out already
     files::DWORD closeError = 0;
@@ -33,6 +34,8 @@ struct World {
     std::unique_ptr<Handle> standardInputHandle;
     std::vector<std::unique_ptr<Handle>> open;
     std::vector<files::DWORD> requests;
+    bool keepRequests = false;
+    std::vector<Request> kept;
     files::DWORD lastError = 0;
     files::StoppableReads::State* readStop = nullptr;  // reads fail once it is stopped
 };
@@ -67,6 +70,10 @@ std::size_t openHandles() { return world().open.size(); }
 
 const std::vector<files::DWORD>& readRequests() { return world().requests; }
 
+void keepRequests() { world().keepRequests = true; }
+
+const std::vector<Request>& requests() { return world().kept; }
+
 }  // namespace scripted
 
 namespace files {
@@ -79,6 +86,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, 
         return INVALID_HANDLE_VALUE;
     }
     auto handle = std::make_unique<scripted::Handle>();
+    handle->path = fileName;
     handle->pending.assign(found->second.reads.begin(), found->second.reads.end());
     handle->closeError = found->second.closeError;
     world.open.push_back(std::move(handle));
@@ -95,15 +103,19 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     }
     auto& handle = *static_cast<scripted::Handle*>(file);
     auto& pending = handle.pending;
+    scripted::Request* kept = nullptr;
+    if (world.keepRequests) kept = &world.kept.emplace_back(scripted::Request{handle.path, bytesToRead, {}, 0});
     if (pending.empty()) return TRUE;
     scripted::Read& next = pending.front();
     if (next.error) {
         world.lastError = next.error;
+        if (kept) kept->error = next.error;
         pending.pop_front();
         return FALSE;
     }
     const std::size_t count = std::min<std::size_t>(bytesToRead, next.bytes.size() - handle.offset);
     std::memcpy(buffer, next.bytes.data() + handle.offset, count);
+    if (kept) kept->bytes.assign(next.bytes, handle.offset, count);
     handle.offset += count;
     if (handle.offset == next.bytes.size()) {
         handle.offset = 0;
