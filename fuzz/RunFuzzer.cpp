@@ -1,7 +1,8 @@
 // The whole comparison run over two scripted inputs, each in short reads of
-// any size and with a failure at any byte: the result places hold exactly
-// what the model's run puts there, and a failure ends the run where the
-// model's does, with its code.
+// any size and with a failure at any byte, the second often the first with a
+// few bytes changed, so that the run meets long stretches on which both
+// agree: the result places hold exactly what the model's run puts there,
+// and a failure ends the run where the model's does, with its code.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::vector<scripted::Read> firstReads;
     std::vector<scripted::Read> secondReads;
     const model::Input first = fuzzing::takeInput(data, firstReads);
-    const model::Input second = fuzzing::takeInput(data, secondReads);
+    const model::Input second = fuzzing::takeInput(data, secondReads, &first.bytes);
     scripted::addFile("first.txt", std::move(firstReads));
     scripted::addFile("second.txt", std::move(secondReads));
     const model::RunResult expected = model::run(first, second);

@@ -17,10 +17,27 @@ namespace fuzzing {
 // Codes a failed read may bring; a broken pipe ends the input instead.
 inline constexpr files::DWORD kFailureCodes[] = {5, 31, 1117, files::ERROR_BROKEN_PIPE};
 
+// Bytes of the fuzzer's, or, where `like` is given and the fuzzer says so,
+// those bytes with a few changed, so that two inputs agree over stretches.
+inline std::string takeBytes(FuzzedDataProvider& data, const std::string* like) {
+    if (!like || !data.ConsumeBool()) return data.ConsumeRandomLengthString(4096);
+    std::string bytes = *like;
+    for (int edits = data.ConsumeIntegralInRange(0, 4); edits > 0 && !bytes.empty(); --edits) {
+        const std::size_t at = data.ConsumeIntegralInRange<std::size_t>(0, bytes.size() - 1);
+        switch (data.ConsumeIntegralInRange(0, 2)) {
+        case 0: bytes[at] = data.ConsumeIntegral<char>(); break;
+        case 1: bytes.insert(at, 1, data.ConsumeIntegral<char>()); break;
+        default: bytes.erase(at, 1); break;
+        }
+    }
+    return bytes;
+}
+
 // Takes an input and how its reads come from the fuzzer's data.
-inline model::Input takeInput(FuzzedDataProvider& data, std::vector<scripted::Read>& reads) {
+inline model::Input takeInput(FuzzedDataProvider& data, std::vector<scripted::Read>& reads,
+                              const std::string* like = nullptr) {
     model::Input input;
-    input.bytes = data.ConsumeRandomLengthString(4096);
+    input.bytes = takeBytes(data, like);
     if (data.ConsumeBool()) {
         input.failsAt = data.ConsumeIntegralInRange<std::size_t>(0, input.bytes.size());
         input.code = static_cast<std::int32_t>(data.PickValueInArray(kFailureCodes));
