@@ -29,13 +29,12 @@
 #include "QtTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
+#include "ui/StoppedRun.h"
+#include "ui/WindowTexts.h"
 
-using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const std::string kPrompt = "Введите пути к двум текстовым файлам...";
 
 // A FIFO that holds `bytes` and whose writer keeps it open without writing
 // more: a read of it past those bytes waits for ever.
@@ -170,23 +169,16 @@ TEST_F(LongRun, EscapeStopsARunThatWaitsForAFifoAndLeavesWhatItFound) {
     EXPECT_TRUE(late.busy);
 
     EXPECT_TRUE(boxes.texts.empty()) << "a stopped run ends silently";
-    EXPECT_EQ(window.form.Memo1.lines(), Lines{"b"}) << "the panes hold what the run found";
-    EXPECT_EQ(window.form.Memo2.lines(), Lines{"x"});
-    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the status is what it was before";
-    EXPECT_EQ(window.form.Memo3.lines(), report) << "no second run, no report";
-    EXPECT_EQ(window.form.Edit1.text(), first.path());
-    EXPECT_EQ(window.form.Edit2.text(), second);
-    EXPECT_FALSE(window.form.FL.checked());
+    expectWhatTheStoppedRunLeft(window.form, report, first.path(), second);
     for (const char* control : {"Edit1", "Edit2", "Button1", "Memo1", "Memo2", "Memo3", "FL", "Button2"})
         EXPECT_TRUE(enabled(window, control)) << control;
     EXPECT_FALSE(QGuiApplication::overrideCursor());
-    EXPECT_TRUE(window.form.Button1.focused()) << "the focus is back where it was";
 
     // The window takes input again: the next run goes to its end.
     folder.write("first.txt", "a\r\nb\r\n");
     window.form.Edit1.setText(folder.path("first.txt"));
     window.clickCompare();
-    EXPECT_EQ(window.form.Label7.caption(), "ВСЁ!!!");
+    EXPECT_EQ(window.form.Label7.caption(), kDone);
 }
 
 TEST_F(LongRun, ProgressIsThePercentOfTheFirstFileRead) {
@@ -250,9 +242,9 @@ TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     EXPECT_EQ(watch.enabledChanges, 0) << "no control disabled";
     ASSERT_FALSE(statuses.empty());
     // The run's own status comes at its very end.
-    while (!statuses.empty() && statuses.back() == "ВСЁ!!!") statuses.pop_back();
+    while (!statuses.empty() && statuses.back() == kDone) statuses.pop_back();
     for (const auto& status : statuses) EXPECT_EQ(status, kPrompt);
-    EXPECT_EQ(window.form.Label7.caption(), "ВСЁ!!!");
+    EXPECT_EQ(window.form.Label7.caption(), kDone);
     EXPECT_EQ(window.form.Memo1.lines(), Lines{"НЕТ расхождений!!!"});
     QTest::qWait(50);
     EXPECT_TRUE(enabled(window, "Button1"));

@@ -17,13 +17,12 @@
 #include "platform/toolkit/win32/WideText.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
+#include "ui/StoppedRun.h"
+#include "ui/WindowTexts.h"
 
-using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-const std::string kPrompt = "Введите пути к двум текстовым файлам...";
 
 // The server end of a named pipe whose client (the program's reader) gets
 // what `write` sends and then waits for ever.
@@ -198,16 +197,9 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
 
     EXPECT_EQ(boxes, 0) << "a stopped run ends silently";
     EXPECT_FALSE(shownBox());
-    EXPECT_EQ(window.form.Memo1.lines(), Lines{"b"}) << "the panes hold what the run found";
-    EXPECT_EQ(window.form.Memo2.lines(), Lines{"x"});
-    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the status is what it was before";
-    EXPECT_EQ(window.form.Memo3.lines(), report) << "no second run, no report";
-    EXPECT_EQ(window.form.Edit1.text(), first.path());
-    EXPECT_EQ(window.form.Edit2.text(), second);
-    EXPECT_FALSE(window.form.FL.checked());
+    expectWhatTheStoppedRunLeft(window.form, report, first.path(), second);
     for (const char* control : {"Edit1", "Edit2", "Button1", "Memo1", "Memo2", "Memo3", "FL", "Button2"})
         EXPECT_TRUE(IsWindowEnabled(window.window(control))) << control;
-    EXPECT_TRUE(window.form.Button1.focused()) << "the focus is back where it was";
 }
 
 TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
