@@ -26,6 +26,9 @@ public:
     virtual void peerClicked() noexcept {}
     virtual void peerActivated() noexcept {}           // the window became the active one
     virtual void peerCloseRequested() noexcept {}      // the user asked the window to close
+    // The window is shown at another scale (it moved to another screen):
+    // text takes other room than it did.
+    virtual void peerScaleChanged() noexcept {}
 
 protected:
     ~PeerEvents() = default;
@@ -38,6 +41,9 @@ public:
     // Gives the control the focus; it reports FocusCause::Code.
     virtual void setFocus() = 0;
     virtual bool hasFocus() const = 0;
+    // What assistive technology reads out for the control.
+    virtual void setAccessibleName(std::string_view name) = 0;
+    virtual void setAccessibleDescription(std::string_view description) = 0;
 };
 
 class LabelPeer : public ControlPeer {
@@ -46,6 +52,10 @@ public:
     virtual void setColor(const Color& color) = 0;
     // The room that `text` takes in the label's font, on one line.
     virtual Size textSize(std::string_view text) const = 0;
+    virtual void setAccessibleRole(AccessibleRole role) = 0;
+    // The label is the caption of `control`, for assistive technology that
+    // relates the two.
+    virtual void setLabelFor(ControlPeer& control) = 0;
 };
 
 // Setting the text reports nothing back: peerTextEdited is for the user's edits.

@@ -31,4 +31,8 @@ void TForm::peerActivated() noexcept {
 
 void TForm::peerCloseRequested() noexcept { application_.quit(); }
 
+void TForm::peerScaleChanged() noexcept {
+    for (const auto& control : controls_) control->scaleChanged();
+}
+
 }  // namespace toolkit

@@ -68,6 +68,7 @@ private:
 
     void peerActivated() noexcept override;
     void peerCloseRequested() noexcept override;
+    void peerScaleChanged() noexcept override;
 
     TApplication& application_;
     std::unique_ptr<FormPeer> peer_;

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include "QtAccessible.h"
 #include "QtControls.h"
 
 namespace toolkit {
@@ -52,6 +53,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);  // the main window's close asks for the quit
         QApplication::setApplicationName("rovnemer");
         QGuiApplication::setDesktopFileName("rovnemer");
+        installAccessibleInterfaces();
     }
 
     std::unique_ptr<ApplicationPeer> createApplication() override { return std::make_unique<QtApplication>(); }

@@ -24,6 +24,8 @@ public:
 
     void notified(WORD code) override;
     HBRUSH background(HDC dc) override;
+    LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+    LONG accessibleState() const override { return readOnly_ ? STATE_SYSTEM_READONLY : 0; }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -79,6 +79,7 @@ private:
         case Key::Backspace: return Qt::Key_Backspace;
         case Key::Home: return Qt::Key_Home;
         case Key::End: return Qt::Key_End;
+        case Key::A: return Qt::Key_A;
         }
         return Qt::Key_unknown;
     }

@@ -110,6 +110,7 @@ private:
         case Key::Backspace: return VK_BACK;
         case Key::Home: return VK_HOME;
         case Key::End: return VK_END;
+        case Key::A: return 'A';
         }
         throw std::invalid_argument("a key without a virtual key");
     }
