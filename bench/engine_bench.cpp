@@ -1,7 +1,13 @@
 // One comparison run over two files, into result places that keep nothing.
-// Prints the run's time in milliseconds and the process's peak memory.
+// Prints the run's time in milliseconds and the process's peak memory. Built
+// for both systems: the Windows one runs under Wine beside the Linux one.
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +25,19 @@ struct DiscardingPane : comparison::LinePane {
 struct DiscardingText : comparison::TextPlace {
     void setText(std::string_view) override {}
 };
+
+long peakKibibytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+#endif
+}
 
 }  // namespace
 
@@ -39,8 +58,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f ms, peak %ld KiB\n", elapsed.count(), usage.ru_maxrss);
+    std::printf("%.1f ms, peak %ld KiB\n", elapsed.count(), peakKibibytes());
     return 0;
 }

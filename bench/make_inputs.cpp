@@ -1,6 +1,7 @@
 // Writes the benchmark's input files into a folder: a base file of about
 // 100 MB in 1,000,000 lines, an identical copy, one with every tenth line
-// changed, and one with every line changed.
+// changed, and one with every line changed; and two identical files of
+// 100,000,000 empty lines (200 MB of CR LF each).
 
 #include <cstdio>
 #include <random>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr int kLines = 1'000'000;
 constexpr int kLineLength = 98;  // plus CR LF: 100 bytes a line
+constexpr long kEmptyLines = 100'000'000;
 
 bool writeFile(const std::string& path, int changeEvery) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -26,6 +28,15 @@ bool writeFile(const std::string& path, int changeEvery) {
     return std::fclose(out) == 0;
 }
 
+bool writeEmptyLines(const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::string block;
+    for (int n = 0; n < 50'000; ++n) block += "\r\n";
+    for (long written = 0; written < kEmptyLines; written += 50'000) std::fwrite(block.data(), 1, block.size(), out);
+    return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +46,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     const bool written = writeFile(folder + "/base.txt", 0) && writeFile(folder + "/same.txt", 0) &&
-                         writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1);
+                         writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1) &&
+                         writeEmptyLines(folder + "/empty.txt") && writeEmptyLines(folder + "/empty-same.txt");
     if (!written) std::perror(folder.c_str());
     return written ? 0 : 1;
 }

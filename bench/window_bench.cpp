@@ -1,16 +1,26 @@
-// One comparison run through the real main window, on Qt's offscreen
-// platform: from the click on the compare button until the window has
-// painted the result. Prints the time, then how long scrolling the panes
-// through the whole result takes, to show that the window stays usable.
+// The program's main window on Qt's offscreen platform, timed from the
+// outside. Two measurements:
+//   window_bench FIRST SECOND   one comparison run, from the click on the
+//       compare button until the window has painted the result; then how
+//       long scrolling the panes through the whole result takes, to show
+//       that the window stays usable, and how long closing takes.
+//   window_bench --keys         typing a path into the first path box with
+//       the mirror check box checked: the time of each key, from its key
+//       events until the window has painted what changed.
+// The first figure printed is the one bench/run reads.
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "ui/Shell.h"
 
@@ -20,6 +30,8 @@ void paintNow(QWidget* window) {
     window->repaint();
     QCoreApplication::processEvents();
 }
+
+double millisecondsOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 template <class Widget>
 Widget* widgetOf(const toolkit::TControl& control) {
@@ -38,32 +50,19 @@ double scrollThrough(QAbstractScrollArea* pane) {
     }
     bar->setValue(0);
     pane->viewport()->repaint();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return millisecondsOf(timer);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n", argv[0]);
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int qtArgc = 1;
-    toolkit::TApplication application(qtArgc, argv);
-    TForm1& form = startUp(application);
-    QWidget* window = dynamic_cast<QWidget*>(&form.peer());
-    form.peer().show(toolkit::ShowCommand::Normal);
-    paintNow(window);
-    form.Edit1.setText(argv[1]);
-    form.Edit2.setText(argv[2]);
+int timeRun(TForm1& form, QWidget* window, const char* first, const char* second) {
+    form.Edit1.setText(first);
+    form.Edit2.setText(second);
     paintNow(window);
 
     QElapsedTimer timer;
     timer.start();
     widgetOf<QAbstractButton>(form.Button1)->click();
     paintNow(window);
-    const double runMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double runMs = millisecondsOf(timer);
     if (form.Label7.caption() != "ВСЁ!!!") {
         std::fprintf(stderr, "the run did not finish\n");
         return 1;
@@ -73,9 +72,63 @@ int main(int argc, char** argv) {
     timer.restart();
     window->close();
     QCoreApplication::processEvents();
-    const double closeMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double closeMs = millisecondsOf(timer);
     std::printf("%.1f ms, %zu lines in each pane; scrolling through the report pane %.1f ms, a difference pane"
                 " %.1f ms; closing %.1f ms\n",
                 runMs, form.Memo1.lineCount(), scrollReportMs, scrollPaneMs, closeMs);
-    application.halt(0);
+    return 0;
+}
+
+// Types a path key by key into the first path box, which the window
+// focuses when it becomes active. The first key clears the window's
+// opening texts and is not counted; every later one finds it clear.
+int timeKeys(TForm1& form, QWidget* window) {
+    if (!form.FL.checked()) {
+        std::fprintf(stderr, "the mirror check box is not checked\n");
+        return 1;
+    }
+    QWidget* edit = widgetOf<QWidget>(form.Edit1);
+    const char path[] = "/home/user/documents/rovnemer/first-file-of-the-two.txt";
+    std::vector<double> keys;
+    for (const char* key = path; *key; ++key) {
+        const Qt::Key code = *key >= 'a' && *key <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (*key - 'a'))
+                                                         : Qt::Key_unknown;
+        QElapsedTimer timer;
+        timer.start();
+        QTest::sendKeyEvent(QTest::Click, edit, code, QString(QChar(*key)), Qt::NoModifier);
+        QCoreApplication::processEvents();  // what the key changed is painted
+        if (key != path) keys.push_back(millisecondsOf(timer));
+    }
+    paintNow(window);
+    if (form.Edit2.text() != path) {
+        std::fprintf(stderr, "the second path box does not repeat the first\n");
+        return 1;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
+                keys.front(), keys.back());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
+    if (!keys && argc != 3) {
+        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    toolkit::TApplication application(qtArgc, argv);
+    TForm1& form = startUp(application);
+    QWidget* window = dynamic_cast<QWidget*>(&form.peer());
+    form.peer().show(toolkit::ShowCommand::Normal);
+    if (!QTest::qWaitForWindowActive(window)) {
+        std::fprintf(stderr, "the window did not become active\n");
+        return 1;
+    }
+    paintNow(window);
+    const int status = keys ? timeKeys(form, window) : timeRun(form, window, argv[1], argv[2]);
+    application.halt(status);
 }

@@ -71,8 +71,9 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
         if (!same) {
             appendDecimal(differenceList, lineTotal);
             differenceList += ',';
-            places.firstFilePane.appendLine(first);
-            places.secondFilePane.appendLine(second);
+            // The next read replaces both lines: the panes may keep them.
+            places.firstFilePane.takeLine(std::move(first));
+            places.secondFilePane.takeLine(std::move(second));
             ++differenceCount;
         }
         firstEnded = firstReader.eof();

@@ -1,6 +1,7 @@
 #pragma once
 // The five places of the main window that a comparison run writes to.
 
+#include <string>
 #include <string_view>
 
 namespace comparison {
@@ -12,6 +13,10 @@ public:
     virtual void clear() = 0;
     // The line becomes the new last line of the pane.
     virtual void appendLine(std::string_view line) = 0;
+    // The same, for a line the caller has no more use for: the pane may take
+    // its bytes over, so that a long line is not copied. `line` is left
+    // empty or as it was.
+    virtual void takeLine(std::string&& line) { appendLine(line); }
 
 protected:
     ~LinePane() = default;

@@ -2,8 +2,10 @@
 
 #include "ui/Embedded.h"
 
-TForm1& startUp(toolkit::TApplication& application) {
-    application.setTitle("Ровнемер");
+TForm1& startUp(toolkit::TApplication& application, std::vector<std::string> startPaths) {
+    application.setTitle(kTitle);
     application.setIcon(embedded::mainIcon());
-    return application.createForm<TForm1>();
+    TForm1& form = application.createForm<TForm1>();
+    form.setStartPaths(std::move(startPaths));
+    return form;
 }

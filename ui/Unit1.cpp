@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "PathInBox.h"
 #include "WindowResults.h"
 #include "comparison/ComparisonRun.h"
 #include "ui/Embedded.h"
@@ -20,6 +21,8 @@ TForm1::TForm1(toolkit::TApplication& application)
     : TForm(application, "TForm1", embedded::unit1Form(),
             {
                 {"FormActivate", handler(this, &TForm1::FormActivate)},
+                {"FormDragFilesOver", handler(this, &TForm1::FormDragFilesOver)},
+                {"FormDropFiles", handler(this, &TForm1::FormDropFiles)},
                 {"Edit1Change", handler(this, &TForm1::Edit1Change)},
                 {"Edit2Change", handler(this, &TForm1::Edit2Change)},
                 {"Edit1KeyPress", handler(this, &TForm1::Edit1KeyPress)},
@@ -37,7 +40,24 @@ TForm1::TForm1(toolkit::TApplication& application)
       Label6(find<TLabel>("Label6")),
       Label7(find<TLabel>("Label7")) {}
 
-void TForm1::FormActivate(toolkit::TObject*) { Edit1.setFocus(); }
+void TForm1::FormActivate(toolkit::TObject*) {
+    Edit1.setFocus();
+    const std::vector<std::string> paths = std::exchange(startPaths_, {});
+    takePaths(paths, Edit1);
+    if (paths.size() == 2) Button1.click();
+}
+
+// Two files at most: one for each path box.
+void TForm1::FormDragFilesOver(toolkit::TObject*, toolkit::TObject*, const std::vector<std::string>& Files,
+                               bool& Accept) {
+    Accept = Files.size() <= 2;
+}
+
+// One file goes into the box it was dropped on, or into the first box from
+// anywhere else; two go into both. A drop never starts a run.
+void TForm1::FormDropFiles(toolkit::TObject*, toolkit::TObject* Target, const std::vector<std::string>& Files) {
+    takePaths(Files, Target == &Edit2 ? Edit2 : Edit1);
+}
 
 void TForm1::Edit1Change(toolkit::TObject*) {
     clearResults();
@@ -56,10 +76,24 @@ void TForm1::Edit2KeyPress(toolkit::TObject*, char32_t Key) {
 
 void TForm1::Button1Click(toolkit::TObject*) {
     WindowResults results(Memo1, Memo2, Label6, Label7, Memo3);
-    comparison::runComparison(firstReader_, secondReader_, Edit1.text(), Edit2.text(), results.places());
+    comparison::runComparison(firstReader_, secondReader_, pathToOpen(Edit1.text()), pathToOpen(Edit2.text()),
+                              results.places());
 }
 
 void TForm1::Button2Click(toolkit::TObject*) { application().halt(0); }
+
+void TForm1::takePaths(const std::vector<std::string>& paths, TEdit& single) {
+    if (paths.size() == 1) {
+        single.enterText(paths[0]);
+        if (&single == &Edit1) Edit2.setFocus();
+        else Button1.setFocus();
+    } else if (paths.size() == 2) {
+        // The second after the first, which may mirror itself into it.
+        Edit1.enterText(paths[0]);
+        Edit2.enterText(paths[1]);
+        Button1.setFocus();
+    }
+}
 
 void TForm1::clearResults() {
     Memo3.clear();

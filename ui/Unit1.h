@@ -15,7 +15,15 @@ class TForm1 : public toolkit::TForm {
 public:
     explicit TForm1(toolkit::TApplication& application);
 
+    // The paths the program was started with, none, one or two: they go
+    // into the path boxes when the window first shows, and two are
+    // compared at once.
+    void setStartPaths(std::vector<std::string> paths) { startPaths_ = std::move(paths); }
+
     void FormActivate(toolkit::TObject* Sender);
+    void FormDragFilesOver(toolkit::TObject* Sender, toolkit::TObject* Target, const std::vector<std::string>& Files,
+                           bool& Accept);
+    void FormDropFiles(toolkit::TObject* Sender, toolkit::TObject* Target, const std::vector<std::string>& Files);
     void Edit1Change(toolkit::TObject* Sender);
     void Edit2Change(toolkit::TObject* Sender);
     void Edit1KeyPress(toolkit::TObject* Sender, char32_t Key);
@@ -36,6 +44,13 @@ public:
 private:
     // What a change to either path does first: back to the prompt.
     void clearResults();
+    // Puts handed-over paths into the path boxes as if they were typed: one
+    // into `single`, two into both. The focus then goes where the keyboard
+    // walk goes next: the second box after the first, else the compare
+    // button.
+    void takePaths(const std::vector<std::string>& paths, toolkit::TEdit& single);
+
+    std::vector<std::string> startPaths_;  // until the window first shows
 
     // The program's two readers; every run gives them new paths.
     comparison::TextLineReader firstReader_;

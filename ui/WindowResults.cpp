@@ -25,6 +25,11 @@ void MemoLines::appendLine(std::string_view line) {
     if (pending_.byteSize() >= kBatchBytes) flush();
 }
 
+void MemoLines::takeLine(std::string&& line) {
+    pending_.appendTaken(std::move(line));
+    if (pending_.byteSize() >= kBatchBytes) flush();
+}
+
 void MemoLines::flush() {
     if (pending_.empty()) return;
     memo_.appendLines(std::move(pending_));

@@ -18,6 +18,7 @@ public:
 
     void clear() override;
     void appendLine(std::string_view line) override;
+    void takeLine(std::string&& line) override;
     void flush();
 
 private:

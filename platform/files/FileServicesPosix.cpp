@@ -21,12 +21,13 @@
 // ask for them, so the layer takes no lock. While a file is read, others may
 // write to it or delete it; a deleted file stays readable to its end.
 //
-// Reads: every handle keeps a read-ahead of its own, refilled by one read()
-// only when it is used up, and the reader's small requests are served from
-// it. So bytes that came before a failure are always handed out before the
-// failure, which comes at the request where it happened.
+// Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
+// by one read() only when it is used up, and the reader's small requests are
+// served from it. So bytes that came before a failure are always handed out
+// before the failure, which comes at the request where it happened.
 
 #include "FileServices.h"
+#include "ReadAhead.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -45,15 +46,11 @@ namespace files {
 namespace {
 
 constexpr DWORD ERROR_INVALID_FUNCTION = 1;
-constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
-
-constexpr std::size_t kReadAheadSize = 64 * 1024;
-constexpr std::size_t kUsualRequest = 128;  // what the text line reader asks for
 
 thread_local DWORD lastError = 0;
 
@@ -104,9 +101,7 @@ struct OpenFile {
     explicit OpenFile(int descriptor) : fd(descriptor) {}
 
     int fd;
-    std::unique_ptr<unsigned char[]> readAhead;  // allocated at the first read
-    std::size_t next = 0;                        // first byte not yet handed out
-    std::size_t end = 0;                         // bytes valid in readAhead; next <= end
+    ReadAhead readAhead;
 };
 
 // Waits until a descriptor that someone set to non-blocking has input.
@@ -116,22 +111,18 @@ void awaitInput(int fd) {
     }
 }
 
-// One read() into the emptied read-ahead; the Windows error, or 0.
-DWORD refill(OpenFile& file) {
-    file.next = file.end = 0;
-    if (!file.readAhead) {
-        file.readAhead.reset(new (std::nothrow) unsigned char[kReadAheadSize]);
-        if (!file.readAhead) return ERROR_NOT_ENOUGH_MEMORY;
-    }
+// The one read() that fills the read-ahead: 0 and the count, or the
+// Windows error number.
+DWORD fetch(int fd, unsigned char* into, std::size_t size, std::size_t& got) {
     for (;;) {
-        const ssize_t count = ::read(file.fd, file.readAhead.get(), kReadAheadSize);
+        const ssize_t count = ::read(fd, into, size);
         if (count >= 0) {
-            file.end = static_cast<std::size_t>(count);
+            got = static_cast<std::size_t>(count);
             return 0;
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            awaitInput(file.fd);
+            awaitInput(fd);
             continue;
         }
         return windowsError(errno);
@@ -185,18 +176,13 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
     if (bytesRead) *bytesRead = 0;
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
     auto& file = *static_cast<OpenFile*>(handle);
-    if (file.next == file.end) {
-        if (const DWORD error = refill(file)) return failed(error);
-    }
-    const std::size_t count = std::min<std::size_t>(bytesToRead, file.end - file.next);
-    const unsigned char* from = file.readAhead.get() + file.next;
-    if (count == kUsualRequest) {
-        std::memcpy(buffer, from, kUsualRequest);  // a fixed size: copied inline
-    } else {
-        std::memcpy(buffer, from, count);
-    }
-    file.next += count;
-    if (bytesRead) *bytesRead = static_cast<DWORD>(count);
+    DWORD delivered = 0;
+    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
+                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                return fetch(file.fd, into, size, got);
+                                            });
+    if (error) return failed(error);
+    if (bytesRead) *bytesRead = delivered;
     return TRUE;
 }
 

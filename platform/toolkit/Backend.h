@@ -4,6 +4,7 @@
 // the user does. Components keep the behaviour; peers only show and report.
 // No type of a backend appears here.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ namespace toolkit {
 // the user-interface thread, from inside the backend's event handling, and
 // none may throw: components run the program's handlers inside the
 // application's guard.
+class ControlPeer;
+
 class PeerEvents {
 public:
     virtual void peerTextEdited() noexcept {}              // the user changed the text
@@ -29,6 +32,18 @@ public:
     // The window is shown at another scale (it moved to another screen):
     // text takes other room than it did.
     virtual void peerScaleChanged() noexcept {}
+    // Files dragged over the window, over the control `target` (null: over
+    // the window itself), and dropped there; each answers whether the window
+    // takes them there.
+    virtual bool peerFilesDragged(const ControlPeer* /*target*/, const DraggedFiles& /*files*/) noexcept {
+        return false;
+    }
+    virtual bool peerFilesDropped(const ControlPeer* /*target*/, const DraggedFiles& /*files*/) noexcept {
+        return false;
+    }
+    // The peer could not handle an event (out of memory, say); it has gone
+    // on with what it could do, and reports this from the event loop.
+    virtual void peerFailed(std::exception_ptr /*error*/) noexcept {}
 
 protected:
     ~PeerEvents() = default;
@@ -105,6 +120,10 @@ public:
     virtual void setTabOrder(const std::vector<ControlPeer*>& controls) = 0;
     virtual void show(ShowCommand how) = 0;
     virtual void hide() = 0;
+    // Whether files dragged from other programs may be dropped on the
+    // window; the form reports them as they come (peerFilesDragged,
+    // peerFilesDropped) and decides.
+    virtual void setAcceptsFiles(bool accepts) = 0;
 };
 
 class ApplicationPeer {
@@ -136,7 +155,18 @@ public:
 };
 
 // The backend that the program is linked with. Called once, first thing;
-// argc and argv may be read by it.
+// argc and argv may be read by it, and it takes its own options out of them.
 std::unique_ptr<Backend> createBackend(int& argc, char** argv);
+
+// The program's arguments after its name. On Windows they come from the
+// system's wide command line, in UTF-8; elsewhere they are the bytes of argv
+// as they stand, so that once the backend is made its own options are gone.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+enum class StartMessage { Information, Problem };
+// Tells the user something in place of starting the program, without any
+// window of its own: on Windows in a message box with `caption`; elsewhere on
+// the standard output, or the standard error for a problem.
+void tellAtStart(std::string_view text, StartMessage kind, std::string_view caption);
 
 }  // namespace toolkit

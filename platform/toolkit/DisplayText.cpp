@@ -42,8 +42,28 @@ int sequenceLength(unsigned char lead) {
     return 0;
 }
 
-// Decodes the valid sequence at `at` and moves past it.
-char32_t decodeAt(std::string_view bytes, std::size_t& at) {
+}  // namespace
+
+char16_t windows1251Character(unsigned char byte) noexcept {
+    return byte < 0x80 ? visible(byte) : kWindows1251High[byte - 0x80];
+}
+
+std::size_t validSequenceAt(std::string_view bytes, std::size_t at) noexcept {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80) return 1;
+    const auto length = static_cast<std::size_t>(sequenceLength(lead));
+    if (length == 0 || at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return 0;
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (lead == 0xED && second > 0x9F) return 0;  // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+    if (lead == 0xF4 && second > 0x8F) return 0;  // past U+10FFFF
+    return length;
+}
+
+char32_t decodeUtf8At(std::string_view bytes, std::size_t& at) noexcept {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     const int length = sequenceLength(lead);
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
@@ -52,26 +72,11 @@ char32_t decodeAt(std::string_view bytes, std::size_t& at) {
     return code;
 }
 
-}  // namespace
-
 bool isValidUtf8(std::string_view bytes) noexcept {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        }
-        const int length = sequenceLength(lead);
-        if (length == 0 || at + static_cast<std::size_t>(length) > bytes.size()) return false;
-        for (int i = 1; i < length; ++i)
-            if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return false;
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        if (lead == 0xE0 && second < 0xA0) return false;  // overlong
-        if (lead == 0xED && second > 0x9F) return false;  // surrogates
-        if (lead == 0xF0 && second < 0x90) return false;  // overlong
-        if (lead == 0xF4 && second > 0x8F) return false;  // past U+10FFFF
-        at += static_cast<std::size_t>(length);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = validSequenceAt(bytes, at);
+        if (length == 0) return false;
+        at += length;
     }
     return true;
 }
@@ -81,7 +86,7 @@ std::u16string displayText(std::string_view bytes) {
     text.reserve(bytes.size());
     if (isValidUtf8(bytes)) {
         for (std::size_t at = 0; at < bytes.size();) {
-            const char32_t code = decodeAt(bytes, at);
+            const char32_t code = decodeUtf8At(bytes, at);
             if (code < 0x10000) {
                 text += visible(static_cast<char16_t>(code));
             } else {
@@ -90,10 +95,7 @@ std::u16string displayText(std::string_view bytes) {
             }
         }
     } else {
-        for (const char byte : bytes) {
-            const auto unit = static_cast<unsigned char>(byte);
-            text += unit < 0x80 ? visible(unit) : kWindows1251High[unit - 0x80];
-        }
+        for (const char byte : bytes) text += windows1251Character(static_cast<unsigned char>(byte));
     }
     return text;
 }

@@ -12,6 +12,15 @@ inline constexpr char16_t kZeroByteSymbol = u'\u2400';  // SYMBOL FOR NULL
 inline constexpr char16_t kLineFeedSymbol = u'\u240A';  // SYMBOL FOR LINE FEED
 
 bool isValidUtf8(std::string_view bytes) noexcept;
+// The length of the valid UTF-8 sequence that begins at `at` (< size), 0
+// when none does.
+std::size_t validSequenceAt(std::string_view bytes, std::size_t at) noexcept;
+// Decodes the valid sequence at `at` and moves past it.
+char32_t decodeUtf8At(std::string_view bytes, std::size_t& at) noexcept;
+
+// The character a byte of a line that is not UTF-8 shows as (Windows-1251,
+// with the zero byte's and the line feed's symbols).
+char16_t windows1251Character(unsigned char byte) noexcept;
 
 std::u16string displayText(std::string_view bytes);
 

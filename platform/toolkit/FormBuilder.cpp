@@ -106,6 +106,8 @@ void FormBuilder::applyFormProperties(const ComponentDescription& description) {
             // The design font's line height; the layer keeps designed places at any font.
             if (integer(value, place) <= 0) fail(place, "must be positive");
         } else if (property.name == "OnActivate") form_.OnActivate = boundHandler<TNotifyEvent>(value, place);
+        else if (property.name == "OnDragFilesOver") form_.OnDragFilesOver = boundHandler<TDragFilesEvent>(value, place);
+        else if (property.name == "OnDropFiles") form_.OnDropFiles = boundHandler<TDropFilesEvent>(value, place);
         else unknownProperty(place);
     }
     form_.peer().setFont(font);

@@ -23,20 +23,48 @@ void LineStore::reserve(std::size_t bytes, std::size_t lines) {
 }
 
 LineStore::Segment& LineStore::lastSegment() {
-    if (segments_.empty()) {
+    if (segments_.empty() || segments_.back().holdsTaken) {
         segments_.emplace_back();
-        firstLines_.push_back(0);
+        firstLines_.push_back(size_);
     }
     return segments_.back();
+}
+
+void LineStore::noteAppended(std::size_t bytes) {
+    if (size_ > 0 && bytes > (*this)[longest_].size()) longest_ = size_;
+    ++size_;
+    byteSize_ += bytes;
 }
 
 void LineStore::append(std::string_view line) {
     Segment& segment = lastSegment();
     segment.bytes.append(line);
     segment.ends.push_back(segment.bytes.size());
-    if (size_ > 0 && line.size() > (*this)[longest_].size()) longest_ = size_;
-    ++size_;
-    byteSize_ += line.size();
+    noteAppended(line.size());
+}
+
+void LineStore::appendTaken(std::string&& line) {
+    if (line.size() < kTakenBytes) {
+        append(std::string_view(line));
+        return;
+    }
+    if (!segments_.empty() && segments_.back().ends.empty()) {  // left by reserve()
+        segments_.pop_back();
+        firstLines_.pop_back();
+    }
+    Segment segment;
+    segment.ends.push_back(line.size());
+    segment.holdsTaken = true;
+    segment.taken = std::move(line);
+    firstLines_.push_back(size_);
+    try {
+        segments_.push_back(std::move(segment));
+    } catch (...) {
+        firstLines_.pop_back();
+        line = std::move(segment.taken);  // the caller keeps its line
+        throw;
+    }
+    noteAppended(segments_.back().taken.size());
 }
 
 void LineStore::append(const LineStore& lines) {
@@ -76,7 +104,7 @@ void LineStore::mergeSegments() {
     merged.ends.reserve(size_);
     for (const Segment& segment : segments_) {
         const std::size_t base = merged.bytes.size();
-        merged.bytes += segment.bytes;
+        merged.bytes.append(segment.data(), segment.ends.empty() ? 0 : segment.ends.back());
         for (const std::size_t end : segment.ends) merged.ends.push_back(base + end);
     }
     segments_.clear();

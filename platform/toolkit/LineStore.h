@@ -2,7 +2,8 @@
 // Lines of bytes kept end to end in a few large buffers, so that holding a
 // million lines costs their bytes and one offset each, appending a line
 // costs a copy, not an allocation, and handing a whole store over to
-// another one moves its buffers instead of copying them.
+// another one moves its buffers instead of copying them. A long line that is
+// handed over keeps its own buffer.
 
 #include <cstddef>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // Room for this many more bytes and lines before the buffers grow.
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
+    // Appends a line the caller has no more use for: a long one keeps its
+    // buffer, without a copy, and `line` is left empty; a short one is copied.
+    void appendTaken(std::string&& line);
     void append(const LineStore& lines);
     // Takes the lines over, leaving `lines` empty.
     void append(LineStore&& lines);
@@ -35,19 +39,26 @@ public:
     void replace(std::size_t first, std::size_t count, const std::vector<std::string>& lines);
 
 private:
-    // Lines end to end in one buffer.
+    // Lines end to end in one buffer: `bytes`, or `taken` for a segment of
+    // one long line that was handed over.
     struct Segment {
         using Bytes = std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>>;
         Bytes bytes;  // every line, without separators
+        std::string taken;
+        bool holdsTaken = false;
         std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;  // ends[i]: offset just past line i; ascending
+        const char* data() const noexcept { return holdsTaken ? taken.data() : bytes.data(); }
         std::string_view line(std::size_t index) const noexcept {
             const std::size_t begin = index == 0 ? 0 : ends[index - 1];
-            return std::string_view(bytes.data() + begin, ends[index] - begin);
+            return std::string_view(data() + begin, ends[index] - begin);
         }
     };
+    // Lines from this long on, handed over alone, keep their buffer.
+    static constexpr std::size_t kTakenBytes = std::size_t{1} << 20;
 
-    Segment& lastSegment();
+    Segment& lastSegment();  // one that lines can be appended to
     void mergeSegments();
+    void noteAppended(std::size_t bytes);
 
     std::vector<Segment> segments_;        // the lines in order; only a last one left by reserve() is empty
     std::vector<std::size_t> firstLines_;  // firstLines_[k]: the index of segment k's first line

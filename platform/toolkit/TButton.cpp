@@ -14,8 +14,10 @@ void TButton::setCaption(std::string_view caption) {
     setOwnAccessibleName(caption);
 }
 
-void TButton::peerClicked() noexcept {
+void TButton::click() {
     if (OnClick) runHandler([&] { OnClick(this); });
 }
+
+void TButton::peerClicked() noexcept { click(); }
 
 }  // namespace toolkit

@@ -14,6 +14,8 @@ public:
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string_view caption);
+    // Presses the button as the user does: OnClick runs in the guard.
+    void click();
 
     TNotifyEvent OnClick;
 

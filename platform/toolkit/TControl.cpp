@@ -56,4 +56,8 @@ void TControl::runHandler(const std::function<void()>& handler) noexcept {
     owner_.application().guard(handler);
 }
 
+void TControl::peerFailed(std::exception_ptr error) noexcept {
+    runHandler([&error] { std::rethrow_exception(error); });
+}
+
 }  // namespace toolkit

@@ -56,6 +56,8 @@ protected:
     // Runs what an event of the user asks for inside the application's
     // guard, which reports whatever it raises.
     void runHandler(const std::function<void()>& handler) noexcept;
+    // The guard reports what the peer could not handle, as any error.
+    void peerFailed(std::exception_ptr error) noexcept override;
 
 private:
     TForm& owner_;

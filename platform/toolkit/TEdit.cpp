@@ -8,9 +8,20 @@ namespace toolkit {
 TEdit::TEdit(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.application().backend().createEdit(owner.peer(), *this)) {}
 
+std::string TEdit::text() const {
+    std::string shown = peer_->text();
+    return shown == shownAs_ ? setBytes_ : shown;
+}
+
 void TEdit::setText(std::string_view text) {
-    if (text == peer_->text()) return;
+    if (text == this->text()) return;
+    enterText(text);
+}
+
+void TEdit::enterText(std::string_view text) {
     peer_->setText(text);
+    setBytes_ = text;
+    shownAs_ = peer_->text();
     changed();
 }
 

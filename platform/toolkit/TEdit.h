@@ -2,7 +2,9 @@
 // A one-line text box. OnChange follows every change of its text, by the
 // user or by code, but not while its form is being built and not when the
 // text is set to what it already is. Taking the focus from the keyboard or
-// from code selects the whole text; a mouse click does not.
+// from code selects the whole text; a mouse click does not. Its text is
+// bytes: what code puts there comes back exactly as it was given, even bytes
+// that are no UTF-8, until the user edits it.
 
 #include <memory>
 
@@ -14,8 +16,11 @@ class TEdit : public TControl {
 public:
     TEdit(TForm& owner, std::string name);
 
-    std::string text() const { return peer_->text(); }
+    std::string text() const;
     void setText(std::string_view text);
+    // Replaces the whole text as the user does by typing or dropping it over
+    // the old one: OnChange follows even when the text stays the same.
+    void enterText(std::string_view text);
     std::string selectedText() const { return peer_->selectedText(); }
 
     TNotifyEvent OnChange;
@@ -31,6 +36,8 @@ private:
     void changed();
 
     std::unique_ptr<EditPeer> peer_;
+    std::string setBytes_;  // the text that code set last,
+    std::string shownAs_;   // and the peer's text for it, as long as it shows that
 };
 
 }  // namespace toolkit

@@ -10,6 +10,7 @@ TForm::TForm(TApplication& application, std::string_view className, std::string_
     : application_(application), peer_(application.backend().createForm(*this)) {
     FormBuilder(*this, handlers).build(parseFormDescription(description, std::string(className) + " window description"),
                                        className);
+    peer_->setAcceptsFiles(static_cast<bool>(OnDropFiles));
     loading_ = false;
 }
 
@@ -33,6 +34,36 @@ void TForm::peerCloseRequested() noexcept { application_.quit(); }
 
 void TForm::peerScaleChanged() noexcept {
     for (const auto& control : controls_) control->scaleChanged();
+}
+
+bool TForm::peerFilesDragged(const ControlPeer* target, const DraggedFiles& files) noexcept {
+    bool takes = false;
+    application_.guard([&] { takes = takesFiles(objectOf(target), files); });
+    return takes;
+}
+
+bool TForm::peerFilesDropped(const ControlPeer* target, const DraggedFiles& files) noexcept {
+    bool takes = false;
+    application_.guard([&] {
+        // A drop can come without a drag before it, or with other files.
+        TObject* onto = objectOf(target);
+        takes = takesFiles(onto, files);
+        if (takes) OnDropFiles(this, onto, files.paths);
+    });
+    return takes;
+}
+
+bool TForm::takesFiles(TObject* target, const DraggedFiles& files) {
+    if (!OnDropFiles || !files.onlyLocalFiles || files.paths.empty()) return false;
+    bool accept = true;
+    if (OnDragFilesOver) OnDragFilesOver(this, target, files.paths, accept);
+    return accept;
+}
+
+TObject* TForm::objectOf(const ControlPeer* peer) {
+    for (const auto& control : controls_)
+        if (&control->peer() == peer) return control.get();
+    return this;
 }
 
 }  // namespace toolkit

@@ -16,7 +16,7 @@ namespace toolkit {
 
 class TApplication;
 
-using EventHandler = std::variant<TNotifyEvent, TKeyPressEvent>;
+using EventHandler = std::variant<TNotifyEvent, TKeyPressEvent, TDragFilesEvent, TDropFilesEvent>;
 // The form's handlers by the names that the description binds events to.
 using HandlerTable = std::map<std::string, EventHandler, std::less<>>;
 
@@ -28,6 +28,20 @@ EventHandler handler(Form* form, void (Form::*method)(TObject*)) {
 template <class Form>
 EventHandler handler(Form* form, void (Form::*method)(TObject*, char32_t)) {
     return TKeyPressEvent([form, method](TObject* sender, char32_t key) { (form->*method)(sender, key); });
+}
+
+template <class Form>
+EventHandler handler(Form* form,
+                     void (Form::*method)(TObject*, TObject*, const std::vector<std::string>&, bool&)) {
+    return TDragFilesEvent([form, method](TObject* sender, TObject* target, const std::vector<std::string>& files,
+                                          bool& accept) { (form->*method)(sender, target, files, accept); });
+}
+
+template <class Form>
+EventHandler handler(Form* form, void (Form::*method)(TObject*, TObject*, const std::vector<std::string>&)) {
+    return TDropFilesEvent([form, method](TObject* sender, TObject* target, const std::vector<std::string>& files) {
+        (form->*method)(sender, target, files);
+    });
 }
 
 class TForm : public TObject, protected PeerEvents {
@@ -60,6 +74,12 @@ public:
     void setCaption(std::string_view caption);
 
     TNotifyEvent OnActivate;
+    // Files dragged from other programs: a window with OnDropFiles takes
+    // local files, and nothing else (no folder, no remote address, no data
+    // that is no file); OnDragFilesOver may refuse them too. Both ask while
+    // the files are dragged, and again when they are dropped.
+    TDragFilesEvent OnDragFilesOver;
+    TDropFilesEvent OnDropFiles;
 
     FormPeer& peer() const { return *peer_; }
 
@@ -69,6 +89,11 @@ private:
     void peerActivated() noexcept override;
     void peerCloseRequested() noexcept override;
     void peerScaleChanged() noexcept override;
+    bool peerFilesDragged(const ControlPeer* target, const DraggedFiles& files) noexcept override;
+    bool peerFilesDropped(const ControlPeer* target, const DraggedFiles& files) noexcept override;
+    bool takesFiles(TObject* target, const DraggedFiles& files);
+    // The control that `peer` shows; the form itself for null.
+    TObject* objectOf(const ControlPeer* peer);
 
     TApplication& application_;
     std::unique_ptr<FormPeer> peer_;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace toolkit {
 
@@ -60,6 +61,14 @@ enum class Cursor { Default, Arrow };
 
 // How the program was asked to show its window when it started.
 enum class ShowCommand { Normal, Maximized, MinimizedWithoutActivation };
+
+// What is dragged onto a window from another program, as the backend read it.
+struct DraggedFiles {
+    std::vector<std::string> paths;  // the local files, in the order given
+    // False when anything else came along: a folder, a remote address, or
+    // data that is no file at all.
+    bool onlyLocalFiles = false;
+};
 
 // What gave a control the focus.
 enum class FocusCause { Keyboard, Mouse, Code, WindowActivation };

@@ -90,6 +90,16 @@ TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
     }
 }
 
+TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
+    const std::string longLine(100'000, 'L');
+    runOnBytes("same\r\n" + longLine + "\r\nx\r\n", "same\r\nshort\r\n" + longLine + "\r\n");
+    EXPECT_EQ(results.firstFilePane.lines, (Lines{longLine, "x"})) << "each line whole, though the last was taken";
+    EXPECT_EQ(results.secondFilePane.lines, (Lines{"short", longLine}));
+    EXPECT_EQ(results.firstFilePane.taken, 2);
+    EXPECT_EQ(results.secondFilePane.taken, 2);
+    EXPECT_EQ(results.reportPane.taken, 0) << "the run's own texts are appended";
+}
+
 TEST_F(ComparisonRunTest, SamePathTwiceHasNoDifferences) {
     const std::string file = folder.write("same.txt", "one\r\ntwo\r\n");
     run(file, file);

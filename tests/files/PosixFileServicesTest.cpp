@@ -1,5 +1,5 @@
 // The POSIX layer of the file services: Windows error numbers for POSIX
-// conditions, opening that never hangs, and reads served from a read-ahead.
+// conditions, opening that never hangs, and reads that wait for a writer.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include "platform/files/FileServices.h"
@@ -176,17 +175,6 @@ TEST(PosixFileServices, ClosedStandardInputCannotBeTaken) {
             std::exit(refused && GetLastError() == ERROR_INVALID_HANDLE ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
-}
-
-TEST(PosixFileServices, SmallRequestsGiveTheWholeFileAcrossTheReadAhead) {
-    TempDir folder;
-    std::mt19937 random(7);
-    std::string bytes(1'000'003, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random());
-    const HANDLE handle = openForReading(folder.write("big.bin", bytes));
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(readEverything(handle) == bytes);
-    CloseHandle(handle);
 }
 
 TEST(PosixFileServices, ReadFailureGivesItsErrorNumber) {

@@ -10,12 +10,17 @@
 struct RecordingPane : comparison::LinePane {
     std::vector<std::string> lines;
     int clears = 0;
+    int taken = 0;  // lines handed over to keep
 
     void clear() override {
         lines.clear();
         ++clears;
     }
     void appendLine(std::string_view line) override { lines.emplace_back(line); }
+    void takeLine(std::string&& line) override {
+        lines.push_back(std::move(line));
+        ++taken;
+    }
 };
 
 struct RecordingText : comparison::TextPlace {

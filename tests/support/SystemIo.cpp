@@ -6,14 +6,13 @@
 #ifdef _WIN32
 #include <windows.h>
 
-StandardInputPipe::StandardInputPipe(std::string_view bytes) {
+StandardInputPipe::StandardInputPipe(std::string_view bytes, Writer writer) {
     HANDLE reading = nullptr;
     HANDLE writing = nullptr;
     if (!CreatePipe(&reading, &writing, nullptr, 1 << 16)) throw std::runtime_error("CreatePipe");
-    DWORD written = 0;
-    const BOOL wrote = WriteFile(writing, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(writing);
-    if (!wrote || written != bytes.size()) throw std::runtime_error("WriteFile");
+    writer_ = writing;
+    write(bytes);
+    if (writer == Writer::Gone) closeWriter();
     saved_ = GetStdHandle(STD_INPUT_HANDLE);
     pipe_ = reading;
     SetStdHandle(STD_INPUT_HANDLE, reading);
@@ -21,7 +20,19 @@ StandardInputPipe::StandardInputPipe(std::string_view bytes) {
 
 StandardInputPipe::~StandardInputPipe() {
     SetStdHandle(STD_INPUT_HANDLE, saved_);
+    closeWriter();
     CloseHandle(pipe_);
+}
+
+void StandardInputPipe::write(std::string_view bytes) {
+    DWORD written = 0;
+    const BOOL wrote = WriteFile(writer_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (!wrote || written != bytes.size()) throw std::runtime_error("WriteFile");
+}
+
+void StandardInputPipe::closeWriter() {
+    if (writer_) CloseHandle(writer_);
+    writer_ = nullptr;
 }
 
 std::size_t openHandleCount() {
@@ -30,7 +41,17 @@ std::size_t openHandleCount() {
     return count;
 }
 
+double processorSeconds() {
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto seconds = [](const FILETIME& time) {
+        return static_cast<double>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
 #else
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,18 +61,19 @@ void* asPointer(int fd) { return reinterpret_cast<void*>(static_cast<std::intptr
 int asDescriptor(void* pointer) { return static_cast<int>(reinterpret_cast<std::intptr_t>(pointer)); }
 }  // namespace
 
-StandardInputPipe::StandardInputPipe(std::string_view bytes) {
+StandardInputPipe::StandardInputPipe(std::string_view bytes, Writer writer) {
     int ends[2];
     if (::pipe(ends) != 0) throw std::runtime_error("pipe");
-    const bool wrote = ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(ends[1]);
-    if (!wrote) throw std::runtime_error("write");
+    writer_ = asPointer(ends[1]);
+    write(bytes);
+    if (writer == Writer::Gone) closeWriter();
     saved_ = asPointer(::dup(0));
     ::dup2(ends[0], 0);
     ::close(ends[0]);
 }
 
 StandardInputPipe::~StandardInputPipe() {
+    closeWriter();
     const int saved = asDescriptor(saved_);
     if (saved >= 0) {
         ::dup2(saved, 0);
@@ -61,9 +83,26 @@ StandardInputPipe::~StandardInputPipe() {
     }
 }
 
+void StandardInputPipe::write(std::string_view bytes) {
+    if (::write(asDescriptor(writer_), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("write");
+}
+
+void StandardInputPipe::closeWriter() {
+    if (writer_) ::close(asDescriptor(writer_));
+    writer_ = nullptr;
+}
+
 std::size_t openHandleCount() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
     return count;
+}
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 #endif

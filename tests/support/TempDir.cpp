@@ -32,6 +32,15 @@ std::string TempDir::write(std::string_view name, std::string_view bytes) const 
     return filePath;
 }
 
+std::string TempDir::writeSparse(std::string_view name, std::uint64_t zeros, std::string_view tail) const {
+    const std::string filePath = write(name, "");
+    std::filesystem::resize_file(filePath, zeros);
+    std::ofstream out(filePath, std::ios::binary | std::ios::app);
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + filePath);
+    return filePath;
+}
+
 std::string TempDir::makeFolder(std::string_view name) const {
     std::filesystem::create_directories(root_ / name);
     return path(name);

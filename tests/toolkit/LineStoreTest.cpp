@@ -95,3 +95,33 @@ TEST(LineStore, TakesOverLargeStoresAndFindsTheirLinesAfterwards) {
     EXPECT_EQ(store.size(), 3002u);
     EXPECT_EQ(store.longestLine(), 3000u);
 }
+
+TEST(LineStore, KeepsTheBufferOfALongLineHandedOverAndGoesOnAfterIt) {
+    LineStore store;
+    store.reserve(100, 4);
+    store.append("before");
+    std::string longLine(3u << 20, 'x');
+    longLine.back() = 'z';
+    const char* const buffer = longLine.data();
+    store.appendTaken(std::move(longLine));
+    EXPECT_EQ(store[1].data(), buffer) << "not copied";
+    std::string shortLine = "short";
+    store.appendTaken(std::move(shortLine));
+    EXPECT_EQ(shortLine, "short") << "a short line is copied; the caller keeps its own";
+    store.append("after");
+    ASSERT_EQ(store.size(), 4u);
+    EXPECT_EQ(store[1].size(), 3u << 20);
+    EXPECT_EQ(store[1].back(), 'z');
+    EXPECT_EQ(store[2], "short");
+    EXPECT_EQ(store[3], "after");
+    EXPECT_EQ(store.longestLine(), 1u);
+
+    LineStore into;
+    into.append("head");
+    into.append(std::move(store));
+    EXPECT_EQ(into[2].data(), buffer) << "moved on with its store";
+    into.replace(0, 1, {"edited"});
+    EXPECT_EQ(into[0], "edited");
+    EXPECT_EQ(into[2].size(), 3u << 20) << "edits merge every buffer into one";
+    EXPECT_EQ(into[4], "after");
+}

@@ -2,8 +2,13 @@
 
 #include <stdexcept>
 
-FormDriver::FormDriver(std::unique_ptr<toolkit::TApplication> application)
-    : application_(std::move(application)), form_(&startUp(*application_)) {}
+FormDriver::FormDriver(std::unique_ptr<toolkit::TApplication> application, std::vector<std::string> startPaths)
+    : application_(std::move(application)), form_(&startUp(*application_, std::move(startPaths))) {}
+
+toolkit::Bounds FormDriver::placeOf(std::string_view onto) const {
+    if (onto.empty()) return {4, 250, 1, 1};  // left of the panes, below the check box
+    return form_->find<toolkit::TControl>(onto).bounds();
+}
 
 std::string FormDriver::focused() {
     for (const auto& control : form_->controls())

@@ -18,10 +18,13 @@ public:
     std::vector<ErrorBox> takeErrorBoxes() override;
 
 protected:
-    explicit FormDriver(std::unique_ptr<toolkit::TApplication> application);
+    FormDriver(std::unique_ptr<toolkit::TApplication> application, std::vector<std::string> startPaths);
 
     TForm1& form() const { return *form_; }
     void errorBoxShown(ErrorBox box) { errorBoxes_.push_back(std::move(box)); }
+    // Where a test drags to, in the window's client area: the middle of the
+    // control `onto`, or a spot where no control is.
+    toolkit::Bounds placeOf(std::string_view onto) const;
 
 private:
     std::unique_ptr<toolkit::TApplication> application_;

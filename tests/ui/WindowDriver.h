@@ -9,9 +9,16 @@
 #include <string_view>
 #include <vector>
 
-enum class Key { Enter, Tab, Space, Backspace, Home, End, A };
+enum class Key { Enter, Tab, Space, Backspace, Home, End, A, V };
 
 enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
+
+// What a test drags onto the window from another program.
+struct Dragged {
+    std::vector<std::string> files{};       // local paths, of files or folders
+    std::vector<std::string> remoteUrls{};  // addresses of files elsewhere
+    std::string text{};                     // data that is no file; empty: none
+};
 
 struct ErrorBox {
     std::string caption;
@@ -27,6 +34,12 @@ public:
     virtual void type(std::string_view utf8) = 0;
     virtual void press(Key key, unsigned modifiers = NoModifier) = 0;
     virtual void click(std::string_view control) = 0;
+    // Drags `what` over the control `onto` ("": a spot of the window where
+    // no control is) and lets go of it somewhere else; true when the window
+    // said it would take it there.
+    virtual bool drag(const Dragged& what, std::string_view onto) = 0;
+    // Drops `what` there: files only, in the way the system drops them.
+    virtual void drop(const Dragged& what, std::string_view onto) = 0;
 
     virtual std::string focused() = 0;  // the name of the control with the focus
     virtual std::string text(std::string_view control) = 0;  // of a path box, label or button
@@ -39,5 +52,6 @@ public:
     virtual std::vector<ErrorBox> takeErrorBoxes() = 0;
 };
 
-// A freshly started main window, shown and activated, and its driver.
-std::unique_ptr<WindowDriver> startWindow();
+// A freshly started main window, shown and activated, and its driver; the
+// program was started with `startPaths`.
+std::unique_ptr<WindowDriver> startWindow(std::vector<std::string> startPaths = {});

@@ -4,6 +4,10 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "QtAccessible.h"
 #include "QtControls.h"
 
@@ -47,9 +51,26 @@ public:
     }
 };
 
+// The number of arguments before the first "--", the program's name
+// included: Qt reads its own options from those only.
+int argumentsBeforeTheEnd(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--") == 0) return i;
+    return argc;
+}
+
 class QtBackend final : public Backend {
 public:
-    QtBackend(int& argc, char** argv) : application_(argc, argv) {
+    // Qt takes its own options ("-platform" and the like) out of the
+    // arguments; those after a "--" are the program's alone, and come back
+    // behind what Qt leaves.
+    QtBackend(int& argc, char** argv)
+        : qtArgc_(argumentsBeforeTheEnd(argc, argv)),
+          programsOwn_(argv + qtArgc_, argv + argc),
+          application_(qtArgc_, argv) {
+        argc = qtArgc_;
+        for (char* argument : programsOwn_) argv[argc++] = argument;
+        argv[argc] = nullptr;
         QApplication::setQuitOnLastWindowClosed(false);  // the main window's close asks for the quit
         QApplication::setApplicationName("rovnemer");
         QGuiApplication::setDesktopFileName("rovnemer");
@@ -75,6 +96,8 @@ public:
     }
 
 private:
+    int qtArgc_;                      // the arguments Qt sees; it keeps a reference
+    std::vector<char*> programsOwn_;  // from the "--" on
     QApplication application_;
 };
 
@@ -83,5 +106,13 @@ private:
 }  // namespace qt
 
 std::unique_ptr<Backend> createBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
+
+std::vector<std::string> programArguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
+
+void tellAtStart(std::string_view text, StartMessage kind, std::string_view) {
+    std::FILE* stream = kind == StartMessage::Problem ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
 
 }  // namespace toolkit

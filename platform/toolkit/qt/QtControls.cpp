@@ -5,6 +5,12 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
+
+#include <filesystem>
+
+#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/FileUris.h"
 
 namespace toolkit::qt {
 
@@ -41,6 +47,22 @@ char32_t typedCharacter(const QKeyEvent& event) {
     const QString text = event.text();
     if (text.isEmpty() || (event.modifiers() & Qt::AltModifier)) return 0;
     return text.toUcs4().value(0);
+}
+
+// The local files of a drag, from its text/uri-list, with their names as
+// bytes: a name that is no UTF-8 keeps its own.
+DraggedFiles draggedFilesOf(const QMimeData* data) {
+    DraggedFiles files;
+    if (!data || !data->hasFormat(QStringLiteral("text/uri-list"))) return files;
+    const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+    files.onlyLocalFiles = true;
+    for (const std::string_view uri : uriListEntries({list.constData(), static_cast<std::size_t>(list.size())})) {
+        std::optional<std::string> path = localPathOfFileUri(uri, PathStyle::Posix);
+        std::error_code unreadable;
+        if (!path || std::filesystem::is_directory(*path, unreadable)) files.onlyLocalFiles = false;
+        else files.paths.push_back(std::move(*path));
+    }
+    return files;
 }
 
 }  // namespace
@@ -129,6 +151,36 @@ void QtForm::closeEvent(QCloseEvent* event) {
     events_.peerCloseRequested();
 }
 
+void QtForm::dragEnterEvent(QDragEnterEvent* event) {
+    dragged_ = draggedFilesOf(event->mimeData());
+    answer(*event, events_.peerFilesDragged(controlAt(event->position()), dragged_));
+}
+
+void QtForm::dragMoveEvent(QDragMoveEvent* event) {
+    answer(*event, events_.peerFilesDragged(controlAt(event->position()), dragged_));
+}
+
+void QtForm::dropEvent(QDropEvent* event) {
+    dragged_ = {};
+    answer(*event, events_.peerFilesDropped(controlAt(event->position()), draggedFilesOf(event->mimeData())));
+}
+
+const ControlPeer* QtForm::controlAt(QPointF point) const {
+    for (QWidget* widget = childAt(point.toPoint()); widget && widget != this; widget = widget->parentWidget())
+        if (widget->parentWidget() == this) return dynamic_cast<const ControlPeer*>(widget);
+    return nullptr;
+}
+
+void QtForm::answer(QDropEvent& event, bool takes) {
+    // Always a copy: a source that is told of a move may delete its files.
+    if (takes && (event.possibleActions() & Qt::CopyAction)) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.ignore();
+    }
+}
+
 QtLabel::QtLabel(QtForm& form, PeerEvents&) : QtControl(&form) {
     setTextFormat(Qt::PlainText);
     setAutoFillBackground(true);  // opaque: the whole rectangle shows the colour
@@ -151,7 +203,15 @@ Size QtLabel::textSize(std::string_view text) const {
 }
 
 QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QtControl(&form), events_(events) {
+    setAcceptDrops(false);  // what is dropped on the box is the window's
     connect(this, &QLineEdit::textEdited, this, [this] { events_.peerTextEdited(); });
+}
+
+void QtEdit::setText(std::string_view text) {
+    // As the panes show bytes: a path whose name is no UTF-8 shows as
+    // Windows-1251, and its component keeps the bytes.
+    const std::u16string shown = toolkit::displayText(text);
+    QLineEdit::setText(QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())));
 }
 
 void QtEdit::focusInEvent(QFocusEvent* event) {
@@ -164,7 +224,9 @@ void QtEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);  // the box still takes the key
 }
 
-QtMemo::QtMemo(QtForm& form, PeerEvents&) : QtControl(&form) {}
+QtMemo::QtMemo(QtForm& form, PeerEvents& events) : QtControl(&form) {
+    setFailureHandler([&events](std::exception_ptr error) { events.peerFailed(error); });
+}
 
 void QtMemo::setScrollBars(ScrollBars scrollBars) {
     const bool horizontal = scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;

@@ -45,13 +45,24 @@ public:
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override { QWidget::hide(); }
+    void setAcceptsFiles(bool accepts) override { setAcceptDrops(accepts); }
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Drops on the controls come here too: none of them takes drops itself.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The control under a point of the window; null where there is none.
+    const ControlPeer* controlAt(QPointF point) const;
+    // Answers a drag or a drop: taken as a copy, or refused.
+    void answer(QDropEvent& event, bool takes);
+
     PeerEvents& events_;
+    DraggedFiles dragged_;  // what the drag in progress holds
 };
 
 class QtLabel final : public QtControl<QLabel, LabelPeer> {
@@ -76,7 +87,7 @@ public:
     QtEdit(QtForm& form, PeerEvents& events);
 
     std::string text() const override { return toUtf8(QLineEdit::text()); }
-    void setText(std::string_view text) override { QLineEdit::setText(toQString(text)); }
+    void setText(std::string_view text) override;
     void selectAll() override { QLineEdit::selectAll(); }
     std::string selectedText() const override { return toUtf8(QLineEdit::selectedText()); }
 

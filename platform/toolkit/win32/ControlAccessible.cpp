@@ -30,10 +30,6 @@ ControlAccessible::~ControlAccessible() {
 
 void ControlAccessible::disconnect() {
     control_ = nullptr;
-    windowChanged();
-}
-
-void ControlAccessible::windowChanged() {
     if (standard_) standard_->Release();
     standard_ = nullptr;
 }

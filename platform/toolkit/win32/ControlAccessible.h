@@ -24,8 +24,6 @@ public:
     // The control is gone: every question after this gets the answer that
     // the object is no longer there.
     void disconnect();
-    // The control window was made anew.
-    void windowChanged();
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
+#include <shellapi.h>
 
 #include "Win32Application.h"
 #include "Win32Button.h"
@@ -12,6 +13,7 @@
 #include "Win32Form.h"
 #include "Win32Label.h"
 #include "Win32Memo.h"
+#include "WideText.h"
 
 namespace toolkit {
 
@@ -23,15 +25,17 @@ Win32Form& formOf(FormPeer& form) { return static_cast<Win32Form&>(form); }
 
 class Win32Backend final : public Backend {
 public:
-    // The window's thread takes the questions of assistive technology,
-    // which come through the system's object model, one at a time.
-    Win32Backend() : objectModel_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {
+    // The system's drag and drop, which lets a form refuse files while they
+    // are dragged, needs OLE on the user-interface thread; so do the
+    // questions of assistive technology, which come through the system's
+    // object model, one at a time.
+    Win32Backend() : ole_(SUCCEEDED(OleInitialize(nullptr))) {
         // The controls of version 6, which the manifest asks for.
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
     }
     ~Win32Backend() override {
-        if (SUCCEEDED(objectModel_)) CoUninitialize();
+        if (ole_) OleUninitialize();
     }
     Win32Backend(const Win32Backend&) = delete;
     Win32Backend& operator=(const Win32Backend&) = delete;
@@ -55,7 +59,7 @@ public:
     }
 
 private:
-    HRESULT objectModel_;
+    bool ole_;
 };
 
 }  // namespace
@@ -64,5 +68,23 @@ private:
 
 // The program's command line is read from the system when it is needed.
 std::unique_ptr<Backend> createBackend(int&, char**) { return std::make_unique<win32::Win32Backend>(); }
+
+// From the wide command line: argv holds the arguments in the system's
+// single-byte code page, which cannot hold every name a user's files have.
+std::vector<std::string> programArguments(int, char**) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return {};
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(win32::narrow(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+void tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    const UINT icon = kind == StartMessage::Problem ? MB_ICONERROR : MB_ICONINFORMATION;
+    MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | icon | MB_TASKMODAL);
+}
 
 }  // namespace toolkit

@@ -55,23 +55,6 @@ void Win32Control::detach() {
     window_.reset();
 }
 
-void Win32Control::rebuild(DWORD style, DWORD extendedStyle) {
-    const HWND old = handle();
-    RECT place{};
-    GetWindowRect(old, &place);
-    MapWindowPoints(nullptr, form_.handle(), reinterpret_cast<POINT*>(&place), 2);
-    const std::wstring text = windowText();
-    const HWND fresh = makeWindow(style | (GetWindowLongW(old, GWL_STYLE) & WS_TABSTOP), extendedStyle);
-    SetWindowTextW(fresh, text.c_str());
-    // In the old one's place among its siblings, which is its place in the
-    // Tab-key order.
-    SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOACTIVATE);
-    detach();
-    attach(fresh);
-    if (accessible_) accessible_->windowChanged();
-}
-
 LRESULT CALLBACK Win32Control::subclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* control = reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!control) return DefWindowProcW(window, message, wParam, lParam);

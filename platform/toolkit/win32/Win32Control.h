@@ -61,9 +61,6 @@ protected:
     void describeAccessibly(std::string_view description);
     bool holdsFocus() const { return GetFocus() == handle(); }
     std::wstring windowText() const;
-    // Builds the control window anew with other styles (some, like a
-    // multi-line box's wrapping, are fixed when the window is made).
-    void rebuild(DWORD style, DWORD extendedStyle);
 
     Win32Form& form_;
     PeerEvents& events_;

@@ -47,7 +47,7 @@ Win32Form::Win32Form(PeerEvents& events) : events_(events) {
     dpi_ = dpiOf(window);
 }
 
-Win32Form::~Win32Form() = default;
+Win32Form::~Win32Form() { setAcceptsFiles(false); }
 
 Win32Form* Win32Form::fromHandle(HWND window) {
     if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&windowProcedure))
@@ -131,6 +131,19 @@ void Win32Form::show(ShowCommand how) {
 
 void Win32Form::hide() { ShowWindow(window_, SW_HIDE); }
 
+void Win32Form::setAcceptsFiles(bool accepts) {
+    DragAcceptFiles(window_, accepts);
+    if (accepts && !dropRegistered_) {
+        if (!dropTarget_) dropTarget_ = std::make_unique<FormDropTarget>(window_, events_);
+        // Without the system's drag and drop (no OLE on the thread), files
+        // still come as WM_DROPFILES; only the cursor cannot refuse them.
+        dropRegistered_ = SUCCEEDED(RegisterDragDrop(window_, dropTarget_.get()));
+    } else if (!accepts && dropRegistered_) {
+        RevokeDragDrop(window_);
+        dropRegistered_ = false;
+    }
+}
+
 LRESULT CALLBACK Win32Form::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -158,6 +171,7 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT: return controlColor(message, wParam, lParam);
     case WM_CTLCOLORBTN: return controlColor(message, wParam, lParam);
     case WM_ERASEBKGND: return eraseBackground(reinterpret_cast<HDC>(wParam));
+    case WM_DROPFILES: return filesDropped(reinterpret_cast<HDROP>(wParam));
     case WM_NCDESTROY: return destroyed();
     case WM_DPICHANGED: return dpiChanged(wParam, lParam);
     default: return DefWindowProcW(window_, message, wParam, lParam);
@@ -202,6 +216,14 @@ LRESULT Win32Form::eraseBackground(HDC dc) {
     GetClientRect(window_, &client);
     FillRect(dc, &client, background_.get());
     return 1;
+}
+
+LRESULT Win32Form::filesDropped(HDROP drop) {
+    POINT point{};
+    DragQueryPoint(drop, &point);  // in the client area's coordinates
+    events_.peerFilesDropped(controlAt(window_, point), draggedFilesOf(drop));
+    DragFinish(drop);
+    return 0;
 }
 
 LRESULT Win32Form::destroyed() {

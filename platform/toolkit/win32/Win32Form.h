@@ -8,10 +8,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 
 #include "ColorBrush.h"
 #include "Dpi.h"
+#include "FileDrop.h"
 #include "Handles.h"
 #include "platform/toolkit/Backend.h"
 
@@ -44,6 +46,7 @@ public:
     void setTabOrder(const std::vector<ControlPeer*>& controls) override;
     void show(ShowCommand how) override;
     void hide() override;
+    void setAcceptsFiles(bool accepts) override;
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +57,7 @@ private:
     LRESULT commanded(LPARAM lParam, WORD code);
     LRESULT controlColor(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT eraseBackground(HDC dc);
+    LRESULT filesDropped(HDROP drop);
     LRESULT destroyed();
     LRESULT dpiChanged(WPARAM wParam, LPARAM lParam);
     void restoreFocus();
@@ -68,6 +72,8 @@ private:
     ColorBrush background_{Color::system(Color::System::ButtonFace)};
     Color textColor_ = Color::system(Color::System::WindowText);
     HWND lastFocus_ = nullptr;
+    std::unique_ptr<FormDropTarget> dropTarget_;
+    bool dropRegistered_ = false;  // the system asks dropTarget_ about drags
     int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which the navigation sends
 };
 

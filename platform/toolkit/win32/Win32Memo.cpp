@@ -1,136 +1,252 @@
 #include "Win32Memo.h"
 
-#include "WideText.h"
-#include "platform/toolkit/DisplayText.h"
+#include <climits>
+#include <new>
+
+#include "Win32Form.h"
+#include "platform/errors/Exception.h"
 
 namespace toolkit::win32 {
 
 namespace {
 
-constexpr std::wstring_view kLineBreak = L"\r\n";
+constexpr const wchar_t* kPaneClass = L"RovnemerPane";
+// Posted to itself when a handler failed, to report it from the loop.
+constexpr UINT kFailedMessage = WM_APP + 1;
 
 bool horizontal(ScrollBars scrollBars) { return scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both; }
 bool vertical(ScrollBars scrollBars) { return scrollBars == ScrollBars::Vertical || scrollBars == ScrollBars::Both; }
 
-void appendDisplayText(std::wstring& text, std::string_view line) {
-    // UTF-16 both: wchar_t is 16 bits wide on Windows.
-    const std::u16string shown = displayText(line);
-    text.append(shown.begin(), shown.end());
+// The pane's window class: the system's default handling, under the
+// subclassing that every control peer has.
+const wchar_t* paneClass() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = kPaneClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    if (!atom) throw Exception("cannot register the pane's window class");
+    return kPaneClass;
 }
+
+constexpr DWORD kTextStyle = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
+constexpr DWORD kChangingStyle = ES_READONLY | ES_AUTOHSCROLL | WS_HSCROLL | WS_VSCROLL;
+
+// Closes the clipboard however its use ends.
+struct OpenClipboardScope {
+    explicit OpenClipboardScope(HWND owner) : open(OpenClipboard(owner) != FALSE) {}
+    ~OpenClipboardScope() {
+        if (open) CloseClipboard();
+    }
+    bool open;
+};
 
 }  // namespace
 
 Win32Memo::Win32Memo(Win32Form& form, PeerEvents& events)
-    : Win32Peer(form, events, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, WS_EX_CLIENTEDGE) {
-    liftTextLimit();
+    : Win32Peer(form, events, paneClass(), kTextStyle, WS_EX_CLIENTEDGE) {
+    const HFONT font = form.font() ? form.font() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fontSet(reinterpret_cast<WPARAM>(font), FALSE);
 }
 
+Win32Memo::~Win32Memo() = default;
+
+// ---- The peer's interface
+
 DWORD Win32Memo::style() const {
-    DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
-    // Without a horizontal scroll bar the control wraps lines at its width.
+    DWORD style = kTextStyle;
+    // Without a horizontal scroll bar the pane wraps lines at its width.
     if (horizontal(scrollBars_)) style |= WS_HSCROLL | ES_AUTOHSCROLL;
     if (vertical(scrollBars_)) style |= WS_VSCROLL;
-    if (readOnly_) style |= ES_READONLY;
+    if (editor_.readOnly()) style |= ES_READONLY;
     return style;
 }
 
-void Win32Memo::liftTextLimit() { SendMessageW(handle(), EM_SETLIMITTEXT, 0, 0); }
+void Win32Memo::restyle() {
+    const auto current = static_cast<DWORD>(GetWindowLongW(handle(), GWL_STYLE));
+    SetWindowLongW(handle(), GWL_STYLE, static_cast<LONG>((current & ~kChangingStyle) | style()));
+    SetWindowPos(handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void Win32Memo::setReadOnly(bool readOnly) {
-    readOnly_ = readOnly;
-    SendMessageW(handle(), EM_SETREADONLY, readOnly, 0);
+    editor_.setReadOnly(readOnly);
+    // A read-only pane takes nothing from an input method.
+    ImmAssociateContextEx(handle(), nullptr, readOnly ? 0 : IACE_DEFAULT);
+    restyle();
+    follow();
 }
 
 void Win32Memo::setScrollBars(ScrollBars scrollBars) {
     scrollBars_ = scrollBars;
-    // Wrapping is fixed when an edit control is made.
-    rebuild(style(), WS_EX_CLIENTEDGE);
-    liftTextLimit();
-    editedLines_.reset();
+    editor_.setWordWrap(!horizontal(scrollBars));
+    restyle();
+    follow();
 }
 
 void Win32Memo::clear() {
-    lines_.clear();
-    SetWindowTextW(handle(), L"");
-    editedLines_.reset();
+    showingFailureReported_ = false;
+    editor_.clear();
+    follow();
 }
 
-// One replacement of the empty selection at the end by the whole batch:
-// line by line, the control would lay its text out again for every line.
 void Win32Memo::appendLines(LineStore&& lines) {
-    if (lines.empty()) return;
-    const bool hasLines = readOnly_ ? !lines_.empty() : GetWindowTextLengthW(handle()) > 0;
-    std::wstring batch;
-    batch.reserve(lines.byteSize() + kLineBreak.size() * (lines.size() + 1));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0 || hasLines) batch += kLineBreak;
-        appendDisplayText(batch, lines[i]);
-    }
-    lines_.append(std::move(lines));
-    // The caret and the selection stay where they were, and the view with
-    // them; the replacement alone would move both to the end.
-    DWORD start = 0, finish = 0;
-    SendMessageW(handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&finish));
-    const int end = GetWindowTextLengthW(handle());
-    SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
-    SendMessageW(handle(), EM_SETSEL, end, end);
-    SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(batch.c_str()));
-    SendMessageW(handle(), EM_SETSEL, start, finish);
-    SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
-    SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(handle(), nullptr, TRUE);
-    editedLines_.reset();
+    showingFailureReported_ = false;
+    editor_.append(std::move(lines));
+    follow();
 }
 
-std::size_t Win32Memo::lineCount() const { return readOnly_ ? lines_.size() : editedLines().size(); }
+// ---- Following the core
 
-std::string Win32Memo::line(std::size_t index) const {
-    return readOnly_ ? std::string(lines_[index]) : editedLines().at(index);
+void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
+    if (reportPending_ || (ofShowing && showingFailureReported_)) return;
+    if (ofShowing) showingFailureReported_ = true;
+    reportPending_ = true;
+    pendingFailure_ = error;
+    PostMessageW(handle(), kFailedMessage, 0, 0);
 }
 
-// The text split at its line breaks; no text is no line.
-const std::vector<std::string>& Win32Memo::editedLines() const {
-    if (!editedLines_) {
-        const std::wstring text = windowText();
-        std::vector<std::string> lines;
-        if (!text.empty()) {
-            std::size_t begin = 0;
-            for (;;) {
-                const std::size_t end = text.find(kLineBreak, begin);
-                lines.push_back(narrow(std::wstring_view(text).substr(begin, end - begin)));
-                if (end == std::wstring::npos) break;
-                begin = end + kLineBreak.size();
+LRESULT Win32Memo::failureReported() {
+    reportPending_ = false;
+    if (const std::exception_ptr error = std::exchange(pendingFailure_, nullptr)) events_.peerFailed(error);
+    return 0;
+}
+
+void Win32Memo::follow() {
+    const pane::Changes changes = editor_.takeChanges();
+    syncScrollBars();
+    if (changes.repaint) InvalidateRect(handle(), nullptr, FALSE);
+    placeCaret();
+    if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
+}
+
+void Win32Memo::syncScrollBars() {
+    const auto apply = [this](int bar, const pane::ScrollBar& state) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;  // a bar that is on is always shown
+        info.nMin = 0;
+        info.nPage = static_cast<UINT>(state.page);
+        // The system's bar goes as far as nMax - nPage + 1.
+        info.nMax = state.maximum > INT_MAX - state.page ? INT_MAX : state.maximum + state.page - 1;
+        info.nPos = state.value;
+        SCROLLINFO shown{};
+        shown.cbSize = sizeof shown;
+        shown.fMask = SIF_ALL;
+        if (GetScrollInfo(handle(), bar, &shown) && shown.nMax == info.nMax && shown.nPage == info.nPage &&
+            shown.nPos == info.nPos)
+            return;
+        SetScrollInfo(handle(), bar, &info, TRUE);
+    };
+    if (vertical(scrollBars_)) apply(SB_VERT, editor_.verticalBar());
+    if (horizontal(scrollBars_)) apply(SB_HORZ, editor_.horizontalBar());
+}
+
+void Win32Memo::placeCaret() {
+    if (!hasCaret_) return;
+    const pane::Rect caret = editor_.caretRect();
+    SetCaretPos(caret.left, caret.top);
+}
+
+// ---- The clipboard
+
+std::u16string Win32Memo::clipboardText() {
+    std::u16string text;
+    const OpenClipboardScope clipboard(handle());
+    if (!clipboard.open) return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const std::size_t most = GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < most && units[length]) ++length;
+            try {
+                text.assign(units, units + length);
+            } catch (...) {
+                GlobalUnlock(data);
+                throw;
             }
+            GlobalUnlock(data);
         }
-        editedLines_ = std::move(lines);
     }
-    return *editedLines_;
+    return text;
 }
 
-void Win32Memo::notified(WORD code) {
-    if (code == EN_CHANGE) editedLines_.reset();
+bool Win32Memo::clipboardHasText() { return IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; }
+
+void Win32Memo::setClipboardText(std::u16string_view text) {
+    // Lines end in "\r\n" on the clipboard.
+    std::size_t breaks = 0;
+    for (const char16_t unit : text) breaks += unit == u'\n';
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + breaks + 1) * sizeof(wchar_t));
+    if (!memory) throw std::bad_alloc();
+    auto* units = static_cast<wchar_t*>(GlobalLock(memory));
+    for (const char16_t unit : text) {
+        if (unit == u'\n') *units++ = L'\r';
+        *units++ = static_cast<wchar_t>(unit);
+    }
+    *units = L'\0';
+    GlobalUnlock(memory);
+    const OpenClipboardScope clipboard(handle());
+    if (!clipboard.open || !EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
 }
 
-// A read-only edit control asks for the colours of a static one; the memo
-// keeps the window's colour all the same.
-HBRUSH Win32Memo::background(HDC dc) {
-    if (!readOnly_) return nullptr;
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    return GetSysColorBrush(COLOR_WINDOW);
-}
+// ---- Messages
 
 LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_PAINT: return painted();
+    case WM_ERASEBKGND: return 1;  // the painting covers everything
+    case WM_SIZE: return guardedShowing([&] { editor_.setViewport(LOWORD(lParam), HIWORD(lParam)); });
+    case WM_SETFONT: return fontSet(wParam, lParam);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+    case WM_GETDLGCODE:
+        return Win32Control::handleMessage(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: return keyDown(wParam, lParam);
+    case WM_CHAR: return character(wParam);
+    case WM_LBUTTONDOWN: return mouseDown(lParam, wParam);
+    case WM_MOUSEMOVE: return mouseMoved(lParam);
+    case WM_LBUTTONUP: return mouseUp();
+    case WM_CAPTURECHANGED: return mouseUp();
+    case WM_LBUTTONDBLCLK: return doubleClicked(lParam);
+    case WM_TIMER: return timerFired(wParam);
+    case WM_MOUSEWHEEL: return wheelTurned(wParam, false);
+    case WM_MOUSEHWHEEL: return wheelTurned(wParam, true);
+    case WM_VSCROLL: return scrolled(wParam, true);
+    case WM_HSCROLL: return scrolled(wParam, false);
+    case WM_CONTEXTMENU: return contextMenu(lParam);
     case WM_SETCURSOR: return cursorAsked(wParam, lParam);
+    case WM_SETFOCUS: return focusGained(wParam, lParam);
+    case WM_KILLFOCUS: return focusLost(wParam, lParam);
+    case WM_IME_SETCONTEXT: return imeContextSet(wParam, lParam);
+    case WM_IME_STARTCOMPOSITION: placeCompositionWindow(); return 0;
+    case WM_IME_COMPOSITION: return composing(lParam);
+    case WM_IME_ENDCOMPOSITION: return compositionEnded();
+    case WM_GETTEXT: return textAsked(wParam, lParam);
+    case WM_GETTEXTLENGTH: return textLengthAsked();
+    case WM_SETTEXT: return textSet(lParam);
+    case EM_GETSEL: return selectionAsked(wParam, lParam);
+    case EM_SETSEL: return selectionSet(wParam, lParam);
+    case EM_GETLINECOUNT: return guardedShowing([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.rowCount(), INT_MAX)); });
+    case EM_GETLINE: return rowAsked(wParam, lParam);
+    case EM_LINEINDEX: return rowIndexAsked(wParam);
+    case EM_LINELENGTH: return rowLengthAsked(wParam);
+    case EM_LINEFROMCHAR: return rowOfOffsetAsked(wParam);
+    case EM_GETFIRSTVISIBLELINE: return guardedShowing([this] { return static_cast<LRESULT>(std::min<std::size_t>(editor_.firstVisibleRow(), INT_MAX)); });
+    case EM_SETREADONLY: setReadOnly(wParam != 0); return TRUE;
+    case EM_CANUNDO: return editor_.canUndo();
+    case EM_UNDO:
+    case WM_UNDO: return guarded([this] { editor_.perform(pane::Command::Undo); return LRESULT{TRUE}; });
+    case WM_COPY: return guarded([this] { editor_.perform(pane::Command::Copy); });
+    case WM_CUT: return guarded([this] { editor_.perform(pane::Command::Cut); });
+    case WM_PASTE: return guarded([this] { editor_.perform(pane::Command::Paste); });
+    case WM_CLEAR: return guarded([this] { editor_.perform(pane::Command::Delete); });
+    case kFailedMessage: return failureReported();
     default: return Win32Control::handleMessage(message, wParam, lParam);
     }
-}
-
-LRESULT Win32Memo::cursorAsked(WPARAM wParam, LPARAM lParam) {
-    if (!arrowCursor_ || LOWORD(lParam) != HTCLIENT) return callOriginal(WM_SETCURSOR, wParam, lParam);
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    return TRUE;
 }
 
 }  // namespace toolkit::win32

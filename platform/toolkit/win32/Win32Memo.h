@@ -1,47 +1,153 @@
 #pragma once
-// The memo's peer: a multi-line edit control. A read-only memo keeps the
-// bytes of its lines, which the control shows as display text; an editable
-// one is read back from the control, since the user changes it.
+// The memo's peer: the text pane core (platform/toolkit/pane) in a window of
+// our own class, which paints the rows in view, measures its font for the
+// core and routes the keyboard, the mouse, the wheel, the scroll bars, the
+// input method and the context menu to it. To the outside it answers as a
+// multi-line edit control does (WM_GETTEXT, EM_GETSEL, EM_SETSEL,
+// EM_GETLINECOUNT and their kin) and carries ES_MULTILINE, ES_READONLY and
+// ES_AUTOHSCROLL in its style as such a control would.
 
-#include <optional>
-#include <vector>
+#include <exception>
+#include <type_traits>
+
+#include <windows.h>
+#include <imm.h>
 
 #include "Win32Control.h"
+#include "platform/toolkit/pane/Editor.h"
 
 namespace toolkit::win32 {
 
-class Win32Memo final : public Win32Peer<MemoPeer> {
+class Win32Memo final : public Win32Peer<MemoPeer>, private pane::EditorHost {
 public:
     Win32Memo(Win32Form& form, PeerEvents& events);
+    ~Win32Memo() override;
 
     void setReadOnly(bool readOnly) override;
     void setScrollBars(ScrollBars scrollBars) override;
     void setCursor(Cursor cursor) override { arrowCursor_ = cursor == Cursor::Arrow; }
     void clear() override;
     void appendLines(LineStore&& lines) override;
-    std::size_t lineCount() const override;
-    std::string line(std::size_t index) const override;
+    std::size_t lineCount() const override { return editor_.lines().size(); }
+    std::string line(std::size_t index) const override { return std::string(editor_.lines()[index]); }
 
-    void notified(WORD code) override;
-    HBRUSH background(HDC dc) override;
+    pane::Editor& editor() noexcept { return editor_; }
+
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
-    LONG accessibleState() const override { return readOnly_ ? STATE_SYSTEM_READONLY : 0; }
+    LONG accessibleState() const override { return editor_.readOnly() ? STATE_SYSTEM_READONLY : 0; }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool takesEnter() const override { return !readOnly_; }
+    bool takesEnter() const override { return !editor_.readOnly(); }
 
 private:
-    DWORD style() const;
-    void liftTextLimit();
-    LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
-    const std::vector<std::string>& editedLines() const;
+    // The font as GDI paints it: whole-pixel advances, which the core adds
+    // up and the painting hands back to ExtTextOutW one by one.
+    class Metrics final : public pane::FontMetrics {
+    public:
+        void reset(HFONT font);
+        double advance(char32_t code) override;
+        double averageWidth() override { return averageWidth_; }
+        int rowHeight() override { return rowHeight_; }
+        int ascent() override { return ascent_; }
 
-    bool readOnly_ = false;
+    private:
+        HFONT font_ = nullptr;
+        int table_[0x500] = {};  // the advances of the first characters, asked for at once
+        int averageWidth_ = 1;
+        int rowHeight_ = 1;
+        int ascent_ = 0;
+    };
+
+    // pane::EditorHost
+    std::u16string clipboardText() override;
+    bool clipboardHasText() override;
+    void setClipboardText(std::u16string_view text) override;
+
+    // Runs one message's handling; what it raises is reported from a
+    // message of its own. Afterwards the scroll bars, the caret and the view
+    // follow the core. A failure of the user's action is reported each
+    // time; one of showing or reading the text, which would come back at
+    // every paint, once until the content changes.
+    template <class Handling>
+    LRESULT guarded(Handling handling, bool ofShowing = false) noexcept;
+    template <class Handling>
+    LRESULT guardedShowing(Handling handling) noexcept { return guarded(handling, true); }
+    void failed(std::exception_ptr error, bool ofShowing) noexcept;
+    LRESULT failureReported();
+    void follow();
+    void syncScrollBars();
+    void placeCaret();
+    DWORD style() const;
+    void restyle();
+
+    // Win32MemoPaint.cpp
+    LRESULT painted();
+    LRESULT fontSet(WPARAM wParam, LPARAM lParam);
+
+    // Win32MemoInput.cpp
+    LRESULT keyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT character(WPARAM wParam);
+    LRESULT mouseDown(LPARAM lParam, WPARAM keys);
+    LRESULT mouseMoved(LPARAM lParam);
+    LRESULT mouseUp();
+    LRESULT doubleClicked(LPARAM lParam);
+    LRESULT timerFired(WPARAM timer);
+    LRESULT wheelTurned(WPARAM wParam, bool sideways);
+    LRESULT scrolled(WPARAM wParam, bool vertical);
+    LRESULT contextMenu(LPARAM lParam);
+    LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
+    LRESULT focusGained(WPARAM wParam, LPARAM lParam);
+    LRESULT focusLost(WPARAM wParam, LPARAM lParam);
+    LRESULT imeContextSet(WPARAM wParam, LPARAM lParam);
+    LRESULT composing(LPARAM lParam);
+    LRESULT compositionEnded();
+    void placeCompositionWindow();
+
+    // Win32MemoText.cpp: what an edit control answers.
+    LRESULT textAsked(WPARAM size, LPARAM buffer);
+    LRESULT textLengthAsked();
+    LRESULT textSet(LPARAM text);
+    LRESULT selectionAsked(WPARAM start, LPARAM end);
+    LRESULT selectionSet(WPARAM start, LPARAM end);
+    LRESULT rowAsked(WPARAM row, LPARAM buffer);
+    LRESULT rowIndexAsked(WPARAM row);
+    LRESULT rowLengthAsked(WPARAM offset);
+    LRESULT rowOfOffsetAsked(WPARAM offset);
+
+    pane::Editor editor_{*this};
+    Metrics metrics_;
+    HFONT font_ = nullptr;        // the form's; not ours to delete
     ScrollBars scrollBars_ = ScrollBars::None;
     bool arrowCursor_ = false;
-    LineStore lines_;  // what a read-only memo shows, as bytes
-    mutable std::optional<std::vector<std::string>> editedLines_;  // the control's text, until it changes
+    bool hasCaret_ = false;       // the system caret is ours while we have the focus
+    POINT dragPoint_{};           // the last mouse position of a drag
+    int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
+    int sidewaysRemainder_ = 0;
+    char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
+    bool showingFailureReported_ = false;  // since the content last changed
+    bool reportPending_ = false;           // a failure waits to be reported
+    std::exception_ptr pendingFailure_;
 };
+
+template <class Handling>
+LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {
+    LRESULT result = 0;
+    try {
+        if constexpr (std::is_void_v<decltype(handling())>)
+            handling();
+        else
+            result = handling();
+        follow();
+    } catch (...) {
+        failed(std::current_exception(), ofShowing);
+        try {
+            follow();
+        } catch (...) {
+            // The pane shows what it has; the failure is reported already.
+        }
+    }
+    return result;
+}
 
 }  // namespace toolkit::win32

@@ -4,21 +4,47 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+
+#include <cctype>
+#include <cstring>
 
 #include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"
 
 namespace {
 
+// A file URI as file managers write it, every byte but the unreserved ones
+// and the slashes escaped.
+QByteArray fileUriOf(const std::string& path) {
+    QByteArray uri = "file://";
+    for (const char byte : path) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (std::isalnum(unit) || std::strchr("-._~/", byte)) uri += byte;
+        else uri += "%" + QByteArray::number(unit, 16).rightJustified(2, '0').toUpper();
+    }
+    return uri;
+}
+
+std::unique_ptr<QMimeData> mimeDataOf(const Dragged& what) {
+    auto data = std::make_unique<QMimeData>();
+    QByteArray list;
+    for (const std::string& file : what.files) list += fileUriOf(file) + "\r\n";
+    for (const std::string& url : what.remoteUrls) list += QByteArray::fromStdString(url) + "\r\n";
+    if (!list.isEmpty()) data->setData(QStringLiteral("text/uri-list"), list);
+    if (!what.text.empty()) data->setText(QString::fromStdString(what.text));
+    return data;
+}
+
 class QtWindowDriver final : public FormDriver {
 public:
-    QtWindowDriver() : FormDriver(startApplication()) {
-        QWidget* window = widgetOf(form());
-        form().peer().show(toolkit::ShowCommand::Normal);
-        if (!QTest::qWaitForWindowActive(window)) throw std::runtime_error("the window did not become active");
-        settle();
+    // The window shows in the way the program shows it, and takes the paths
+    // it was started with at its first activation.
+    explicit QtWindowDriver(std::vector<std::string> startPaths)
+        : FormDriver(startApplication(), std::move(startPaths)) {
+        act([&] { form().peer().show(toolkit::ShowCommand::Normal); });
     }
 
     void type(std::string_view utf8) override {
@@ -39,7 +65,44 @@ public:
         act([&] { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); });
     }
 
+    bool drag(const Dragged& what, std::string_view onto) override {
+        bool taken = false;
+        act([&] { taken = dragOnto(what, onto, false); });
+        return taken;
+    }
+
+    void drop(const Dragged& what, std::string_view onto) override {
+        act([&] { dragOnto(what, onto, true); });
+    }
+
 private:
+    // Delivers the events of a drag from another program to the widget
+    // under the spot, as Qt delivers them: entering, moving over it, and the
+    // drop, which goes to the window even after it was refused, as a drop
+    // without a drag before it. Answers whether the drag was taken.
+    bool dragOnto(const Dragged& what, std::string_view onto, bool drop) {
+        const std::unique_ptr<QMimeData> data = mimeDataOf(what);
+        QWidget* window = widgetOf(form());
+        const toolkit::Bounds place = placeOf(onto);
+        const QPoint spot(place.left + place.width / 2, place.top + place.height / 2);
+        QWidget* target = window->childAt(spot) ? window->childAt(spot) : window;
+        const QPoint at = target->mapFrom(window, spot);
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        bool taken = enter.isAccepted() && enter.dropAction() == Qt::CopyAction;
+        if (taken) {
+            QDragMoveEvent move(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+            taken = move.isAccepted() && move.dropAction() == Qt::CopyAction;
+        }
+        if (drop) {
+            QDropEvent dropped(QPointF(at), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &dropped);
+        }
+        return taken;
+    }
+
     // Runs one piece of input. An error box that it brings up is read and
     // dismissed with Enter from a timer, since the box holds the input's
     // handling until it is gone.
@@ -80,6 +143,7 @@ private:
         case Key::Home: return Qt::Key_Home;
         case Key::End: return Qt::Key_End;
         case Key::A: return Qt::Key_A;
+        case Key::V: return Qt::Key_V;
         }
         return Qt::Key_unknown;
     }
@@ -95,4 +159,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowDriver> startWindow() { return std::make_unique<QtWindowDriver>(); }
+std::unique_ptr<WindowDriver> startWindow(std::vector<std::string> startPaths) {
+    return std::make_unique<QtWindowDriver>(std::move(startPaths));
+}

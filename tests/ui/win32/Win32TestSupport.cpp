@@ -72,6 +72,8 @@ INPUT keyInput(WORD virtualKey, bool up) {
     case VK_UP:
     case VK_DOWN:
     case VK_INSERT:
+    case VK_PRIOR:
+    case VK_NEXT:
     case VK_DELETE: input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY; break;
     default: break;
     }
@@ -113,24 +115,55 @@ void sendCharacters(std::wstring_view text) {
     send(std::move(inputs));
 }
 
-void sendClick(HWND window) {
-    RECT place{};
-    GetWindowRect(window, &place);
-    const int x = (place.left + place.right) / 2;
-    const int y = (place.top + place.bottom) / 2;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<INPUT> inputs(3);
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        // Absolute places run from 0 to 65535 across the primary screen.
-        input.mi.dx = MulDiv(x, 65535, screenWidth - 1);
-        input.mi.dy = MulDiv(y, 65535, screenHeight - 1);
+namespace {
+
+INPUT mouseInput(POINT screen, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    // Absolute places run from 0 to 65535 across the primary screen.
+    input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
+
+}  // namespace
+
+void sendMouse(HWND window, POINT at, MouseAction action) {
+    ClientToScreen(window, &at);
+    std::vector<INPUT> inputs{mouseInput(at, MOUSEEVENTF_MOVE)};
+    const auto click = [&](DWORD down, DWORD up) {
+        inputs.push_back(mouseInput(at, down));
+        inputs.push_back(mouseInput(at, up));
+    };
+    switch (action) {
+    case MouseAction::Move: break;
+    case MouseAction::Click: click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); break;
+    case MouseAction::DoubleClick:
+        click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        click(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+        break;
+    case MouseAction::RightClick: click(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); break;
+    case MouseAction::Press: inputs.push_back(mouseInput(at, MOUSEEVENTF_LEFTDOWN)); break;
+    case MouseAction::Release: inputs.push_back(mouseInput(at, MOUSEEVENTF_LEFTUP)); break;
     }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     send(std::move(inputs));
+}
+
+void sendWheel(HWND window, int delta) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT at{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &at);
+    INPUT wheel = mouseInput(at, MOUSEEVENTF_WHEEL);
+    wheel.mi.mouseData = static_cast<DWORD>(delta);
+    send({mouseInput(at, MOUSEEVENTF_MOVE), wheel});
+}
+
+void sendClick(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::Click);
 }
 
 std::wstring windowText(HWND window) {

@@ -42,7 +42,11 @@ enum KeyModifiers : unsigned { Held_None = 0, Held_Shift = 1, Held_Ctrl = 2, Hel
 // do; nothing is handled until the messages are.
 void sendKey(WORD virtualKey, unsigned modifiers = Held_None);
 void sendCharacters(std::wstring_view text);
-void sendClick(HWND window);
+void sendClick(HWND window);  // in the middle of the window
+enum class MouseAction { Move, Click, DoubleClick, RightClick, Press, Release };
+// At a place in the window's client area.
+void sendMouse(HWND window, POINT at, MouseAction action);
+void sendWheel(HWND window, int delta);
 // Runs `input` from the event loop once `window` is the active one.
 void whenActive(HWND window, std::function<void()> input);
 

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "Win32DragAndDrop.h"
 #include "Win32TestSupport.h"
 #include "platform/toolkit/DisplayText.h"
 #include "platform/toolkit/win32/WideText.h"
@@ -15,9 +16,11 @@ namespace {
 
 class Win32WindowDriver final : public FormDriver {
 public:
-    Win32WindowDriver() : FormDriver(startApplication()) {
-        form().peer().show(toolkit::ShowCommand::Normal);
-        if (!waitUntilActive(windowOf(form()))) throw std::runtime_error("the window did not become active");
+    // The window shows in the way the program shows it, and takes the paths
+    // it was started with at its first activation.
+    explicit Win32WindowDriver(std::vector<std::string> startPaths)
+        : FormDriver(startApplication(), std::move(startPaths)) {
+        act([&] { form().peer().show(toolkit::ShowCommand::Normal); });
     }
 
     ~Win32WindowDriver() override {
@@ -35,6 +38,21 @@ public:
     void click(std::string_view control) override {
         const HWND window = windowOf(form(), control);
         act([window] { sendClick(window); });
+    }
+
+    bool drag(const Dragged& what, std::string_view onto) override {
+        DWORD effect = DROPEFFECT_NONE;
+        act([&] { effect = dragWithTheSystem(what, screenPointOf(onto), false); });
+        return effect == DROPEFFECT_COPY;
+    }
+
+    // As the system drops files that were dragged from the shell: an HDROP
+    // posted to the window.
+    void drop(const Dragged& what, std::string_view onto) override {
+        if (!what.remoteUrls.empty() || !what.text.empty())
+            throw std::invalid_argument("only files can be dropped as WM_DROPFILES");
+        const HWND window = windowOf(form());
+        act([&] { PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(newDropFiles(what.files, clientPointOf(onto))), 0); });
     }
 
     // Labels and buttons as their system controls show them.
@@ -63,6 +81,17 @@ public:
     }
 
 private:
+    POINT clientPointOf(std::string_view onto) const {
+        const toolkit::Bounds place = placeOf(onto);
+        return {place.left + place.width / 2, place.top + place.height / 2};
+    }
+
+    POINT screenPointOf(std::string_view onto) const {
+        POINT point = clientPointOf(onto);
+        ClientToScreen(windowOf(form()), &point);
+        return point;
+    }
+
     // Runs one piece of input until the window has handled it. An error box
     // that it brings up is read and dismissed with Enter from a timer,
     // whose messages the box's own loop hands out while it holds the
@@ -111,6 +140,7 @@ private:
         case Key::Home: return VK_HOME;
         case Key::End: return VK_END;
         case Key::A: return 'A';
+        case Key::V: return 'V';
         }
         throw std::invalid_argument("a key without a virtual key");
     }
@@ -122,4 +152,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowDriver> startWindow() { return std::make_unique<Win32WindowDriver>(); }
+std::unique_ptr<WindowDriver> startWindow(std::vector<std::string> startPaths) {
+    return std::make_unique<Win32WindowDriver>(std::move(startPaths));
+}

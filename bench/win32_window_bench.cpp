@@ -1,0 +1,108 @@
+// The Windows program's main window, on its own controls, timed from the
+// outside under Wine (on a virtual display). Two measurements:
+//   window_bench FIRST SECOND   one comparison run, from the click on the
+//       compare button until the window has handled everything it brought,
+//       painting included.
+//   window_bench --keys         typing a path into the first path box with
+//       the mirror check box checked, through the system's input queue: the
+//       program's own time for each key, from taking its messages until the
+//       window has handled and painted everything they brought. The time
+//       the system takes to hand the key over is not counted.
+// The first figure printed is the one bench/run reads.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/ui/win32/Win32TestSupport.h"
+#include "ui/Shell.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int timeRun(TForm1& form, const char* first, const char* second) {
+    form.Edit1.setText(first);
+    form.Edit2.setText(second);
+    settle();
+    const auto start = Clock::now();
+    SendMessageW(windowOf(form, "Button1"), BM_CLICK, 0, 0);
+    settle();
+    const double runMs = millisecondsSince(start);
+    if (form.Label7.caption() != "ВСЁ!!!") {
+        std::fprintf(stderr, "the run did not finish\n");
+        return 1;
+    }
+    std::printf("%.1f ms, %zu lines in each pane\n", runMs, form.Memo1.lineCount());
+    return 0;
+}
+
+// Types a path key by key into the first path box, which the window
+// focuses when it becomes active. The first key clears the window's
+// opening texts and is not counted; every later one finds it clear.
+int timeKeys(TForm1& form) {
+    if (!form.FL.checked()) {
+        std::fprintf(stderr, "the mirror check box is not checked\n");
+        return 1;
+    }
+    const std::string path = "C:\\Users\\user\\Documents\\rovnemer\\first-file-of-the-two.txt";
+    form.Edit1.setText("");
+    settle();
+    std::vector<double> keys;
+    std::string typed;
+    for (const char key : path) {
+        typed += key;
+        const wchar_t unit = static_cast<unsigned char>(key);
+        sendCharacters({&unit, 1});
+        double spent = 0;
+        for (int round = 0; form.Edit1.text() != typed; ++round) {
+            if (round == 1000) {
+                std::fprintf(stderr, "the key did not arrive\n");
+                return 1;
+            }
+            MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
+            const auto start = Clock::now();
+            settle();
+            spent += millisecondsSince(start);
+        }
+        if (typed.size() > 1) keys.push_back(spent);
+    }
+    if (form.Edit2.text() != path) {
+        std::fprintf(stderr, "the second path box does not repeat the first\n");
+        return 1;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
+                keys.front(), keys.back());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
+    if (!keys && argc != 3) {
+        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
+        return 2;
+    }
+    int toolkitArgc = 1;
+    toolkit::TApplication application(toolkitArgc, argv);
+    TForm1& form = startUp(application);
+    form.peer().show(toolkit::ShowCommand::Normal);
+    if (!waitUntilActive(windowOf(form))) {
+        std::fprintf(stderr, "the window did not become active\n");
+        return 1;
+    }
+    const int status = keys ? timeKeys(form) : timeRun(form, argv[1], argv[2]);
+    std::fflush(stdout);
+    application.halt(status);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The read-ahead from which both file layers serve the reader's small
+// requests: one system read fills it, and requests take from it until it is
+// used up. A request gets what the read-ahead holds, up to its count, and
+// never waits for more, so a pipe or a terminal gives what the system gave.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "FileServices.h"
+
+namespace files {
+
+class ReadAhead {
+public:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    // Copies up to `count` bytes into `to` and sets `delivered`, 0 at the
+    // end of the input. When nothing is held, fills first by calling
+    //   DWORD fetch(unsigned char* into, std::size_t size, std::size_t& got)
+    // the layer's one system read, which answers 0 and sets `got` (0 at the
+    // end), or answers the failure's Windows error number. Answers the
+    // error number of a failed fill, which delivers nothing; else 0.
+    template <class Fetch>
+    DWORD read(void* to, DWORD count, DWORD& delivered, Fetch&& fetch) {
+        delivered = 0;
+        if (count == 0) return 0;
+        if (next_ == end_) {
+            if (const DWORD error = fill(count, fetch)) return error;
+        }
+        const std::size_t size = std::min<std::size_t>(count, end_ - next_);
+        if (size == kUsualRequest) {
+            std::memcpy(to, bytes_.get() + next_, kUsualRequest);  // a fixed size: copied inline
+        } else {
+            std::memcpy(to, bytes_.get() + next_, size);
+        }
+        next_ += size;
+        delivered = static_cast<DWORD>(size);
+        return 0;
+    }
+
+    // Forgets what is held, keeping the memory.
+    void discard() noexcept { next_ = end_ = 0; }
+
+private:
+    static constexpr std::size_t kUsualRequest = 128;  // what the text line reader asks for
+
+    // Fills the emptied read-ahead. Where the system fails a read of the
+    // whole read-ahead, it may still give the bytes of a smaller one (a
+    // disk that fails at a place, a console that takes only so much), so
+    // it is asked once more for the request's own size: the bytes before
+    // the failure then come before it. A broken pipe is the end, not a
+    // failure, and is not asked again.
+    template <class Fetch>
+    DWORD fill(DWORD count, Fetch& fetch) {
+        next_ = end_ = 0;
+        if (!bytes_) {
+            bytes_.reset(new (std::nothrow) unsigned char[kSize]);
+            if (!bytes_) return ERROR_NOT_ENOUGH_MEMORY;
+        }
+        std::size_t got = 0;
+        DWORD error = fetch(bytes_.get(), kSize, got);
+        if (error && error != ERROR_BROKEN_PIPE && count < kSize) error = fetch(bytes_.get(), count, got);
+        if (error) return error;
+        end_ = std::min(got, kSize);
+        return 0;
+    }
+
+    std::unique_ptr<unsigned char[]> bytes_;  // kSize bytes, allocated at the first fill
+    std::size_t next_ = 0;                     // first byte not yet handed out
+    std::size_t end_ = 0;                      // bytes valid in bytes_; next_ <= end_
+};
+
+}  // namespace files

@@ -1,0 +1,42 @@
+#include "Advances.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/toolkit/DisplayText.h"
+
+namespace toolkit::pane {
+
+Fixed toFixed(double pixels) noexcept {
+    if (!(pixels > 0)) return 0;  // also for NaN
+    return static_cast<Fixed>(std::llround(std::min(pixels, 1e6) * kPixel));
+}
+
+std::int64_t floorPixels(Fixed x) noexcept { return x >= 0 ? x / kPixel : -((-x + kPixel - 1) / kPixel); }
+std::int64_t ceilPixels(Fixed x) noexcept { return -floorPixels(-x); }
+
+void Advances::reset(FontMetrics& metrics) {
+    metrics_ = &metrics;
+    for (char32_t code = 0; code < kTableSize; ++code) table_[code] = toFixed(metrics.advance(code));
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto shown = windows1251Character(static_cast<unsigned char>(byte));
+        singleByte_[byte] = of(shown);
+        ascii_[byte] = byte < 0x80 ? singleByte_[byte] : 0;
+    }
+    widestAscii_ = *std::max_element(table_.begin() + ' ', table_.begin() + '~' + 1);
+    map_.clear();
+    average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
+    tabWidth_ = 8 * average_;
+    rowHeight_ = std::max(1, metrics.rowHeight());
+    ascent_ = metrics.ascent();
+}
+
+Fixed Advances::rare(char32_t code) {
+    if (const auto found = map_.find(code); found != map_.end()) return found->second;
+    const Fixed width = metrics_ ? toFixed(metrics_->advance(code)) : average_;
+    if (map_.size() >= kMapCap) map_.clear();
+    map_.emplace(code, width);
+    return width;
+}
+
+}  // namespace toolkit::pane

@@ -1,0 +1,71 @@
+#pragma once
+// Widths of characters in the font a shell paints with. The shell measures
+// (FontMetrics); the core adds the widths up in 1/64 pixel, so that a place
+// millions of characters along a line is exact and never overflows.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+
+#include "Characters.h"
+
+namespace toolkit::pane {
+
+// 1/64 pixel.
+using Fixed = std::int64_t;
+inline constexpr Fixed kPixel = 64;
+Fixed toFixed(double pixels) noexcept;
+// The whole pixels of `x`, rounded down.
+std::int64_t floorPixels(Fixed x) noexcept;
+std::int64_t ceilPixels(Fixed x) noexcept;
+
+// What a shell measures in the font it paints with.
+class FontMetrics {
+public:
+    // The advance of one character, painted alone, in pixels.
+    virtual double advance(char32_t code) = 0;
+    virtual double averageWidth() = 0;
+    virtual int rowHeight() = 0;  // > 0
+    virtual int ascent() = 0;
+
+protected:
+    ~FontMetrics() = default;
+};
+
+// The advances of one font, looked up one character at a time: a table for
+// Latin and Cyrillic, a small map for the rest.
+class Advances {
+public:
+    // Measures anew; `metrics` must stay until the next reset.
+    void reset(FontMetrics& metrics);
+
+    Fixed of(char32_t code) { return code < kTableSize ? table_[code] : rare(code); }
+    // The advance of each byte of a line that shows one character per byte.
+    const std::array<Fixed, 256>& ofBytes(Encoding encoding) const noexcept {
+        return encoding == Encoding::SingleByte ? singleByte_ : ascii_;
+    }
+    // The next tab stop right of x: every 8 average widths.
+    Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
+    Fixed average() const noexcept { return average_; }
+    Fixed widestPrintableAscii() const noexcept { return widestAscii_; }
+    int rowHeight() const noexcept { return rowHeight_; }
+    int ascent() const noexcept { return ascent_; }
+
+private:
+    Fixed rare(char32_t code);
+
+    static constexpr char32_t kTableSize = 0x500;
+    static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
+    FontMetrics* metrics_ = nullptr;
+    std::array<Fixed, kTableSize> table_{};
+    std::array<Fixed, 256> ascii_{};       // bytes as ASCII lines show them
+    std::array<Fixed, 256> singleByte_{};  // bytes as Windows-1251 lines show them
+    std::unordered_map<char32_t, Fixed> map_;
+    Fixed average_ = kPixel;
+    Fixed tabWidth_ = 8 * kPixel;  // > 0
+    Fixed widestAscii_ = 0;        // of the characters from ' ' to '~'
+    int rowHeight_ = 1;
+    int ascent_ = 0;
+};
+
+}  // namespace toolkit::pane

@@ -1,0 +1,244 @@
+#pragma once
+// The text pane's core, free of any toolkit: the lines, their layout, the
+// caret and the selection, editing with one level of undo, input-method
+// composition, scrolling, the context menu's commands, and what is painted.
+// A shell (Qt, Win32) measures the font, routes input here, paints what
+// paint() hands it, and after each call looks at takeChanges().
+//
+// Places in the viewport are in pixels from its top left corner.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Advances.h"
+#include "Document.h"
+#include "Layout.h"
+#include "Undo.h"
+
+namespace toolkit::pane {
+
+// What the core asks of its shell.
+class EditorHost {
+public:
+    virtual std::u16string clipboardText() = 0;
+    virtual bool clipboardHasText() = 0;
+    virtual void setClipboardText(std::u16string_view text) = 0;
+
+protected:
+    ~EditorHost() = default;
+};
+
+// The keys the pane acts on; the rest are Other and left to the window.
+enum class Key { Left, Right, Up, Down, Home, End, PageUp, PageDown, Backspace, Delete, Insert, Enter, A, C, V, X, Z, Other };
+
+struct Modifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;  // Alt or any other that makes a key the window's
+};
+
+enum class Command { Undo, Cut, Copy, Paste, Delete, SelectAll };
+
+struct MenuItem {
+    Command command;
+    std::string_view label;  // UTF-8; '&' marks the mnemonic, "\t" leads the key
+    bool enabled;
+    bool separatorBefore;
+};
+
+// A scroll bar as the toolkit's int-ranged bars can show it: one step of the
+// value may stand for many rows or pixels when the range is vast.
+struct ScrollBar {
+    int maximum = 0;  // the value runs from 0 to it
+    int page = 1;
+    int value = 0;
+    int step = 1;     // an arrow's step
+    friend bool operator==(const ScrollBar&, const ScrollBar&) = default;
+};
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// What happened since the shell last asked.
+struct Changes {
+    bool repaint = false;      // the view shows something else
+    bool userEdited = false;   // the user changed the text
+    bool outOfMemory = false;  // laying out or editing ran out; the pane goes on with less
+};
+
+// How a run of text is painted.
+enum class Role { Text, Selected, Composition };
+
+// Where paint() draws. x is in 1/64 pixel of the viewport.
+class PaintSink {
+public:
+    virtual void fillSelection(Rect area) = 0;
+    // `advances` holds one advance per UTF-16 unit of `text` (0 for the
+    // second unit of a pair), as the core laid the run out.
+    virtual void drawText(Fixed x, int baseline, std::u16string_view text, const std::vector<Fixed>& advances,
+                          Role role) = 0;
+    virtual void drawCaret(Rect area) = 0;
+
+protected:
+    ~PaintSink() = default;
+};
+
+class Editor {
+public:
+    explicit Editor(EditorHost& host);
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // The font and the viewport.
+    void setFont(FontMetrics& metrics);
+    void setViewport(int width, int height);
+    int rowHeight() const noexcept { return advances_.rowHeight(); }
+
+    // Modes.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const noexcept { return readOnly_; }
+    void setWordWrap(bool wrap);
+    bool wordWrap() const noexcept { return wrap_; }
+
+    // Content by the program; none counts as the user's edit. clear() and
+    // setLines() put the caret at the start; appending leaves caret, view
+    // and undo as they are.
+    void clear();
+    void append(LineStore&& lines);  // takes the lines over
+    void append(const LineStore& lines);
+    void setLines(const std::vector<std::string>& lines);
+    Document& document() noexcept { return document_; }
+    std::size_t shapesTaken() const noexcept { return document_.shapesTaken(); }
+    const LineStore& lines() const noexcept { return document_.lines(); }
+
+    // Caret and selection; the selection runs from the anchor to the caret.
+    Position caret() const noexcept { return caret_; }
+    Position anchor() const noexcept { return anchor_; }
+    bool hasSelection() const noexcept { return caret_ != anchor_; }
+    Position selectionStart() const noexcept { return std::min(anchor_, caret_); }
+    Position selectionEnd() const noexcept { return std::max(anchor_, caret_); }
+    // Clamps both to the text and scrolls the caret into view.
+    void select(Position anchor, Position caret);
+    void selectAll();
+    std::u16string selectedText(std::u16string_view separator = u"\n");
+
+    // Input. Each tells whether the pane took it.
+    bool keyPressed(Key key, Modifiers modifiers);
+    // Whether keyPressed() would take the key, which is then not the window's.
+    bool takesKey(Key key, Modifiers modifiers) const;
+    bool typed(std::u16string_view text);  // printable characters only
+    void mousePressed(int x, int y, bool extend);
+    void mouseDragged(int x, int y);
+    void mouseReleased() noexcept { dragging_ = false; }
+    bool dragging() const noexcept { return dragging_; }
+    void doubleClicked(int x, int y);
+    void scrollRows(std::int64_t rows);
+    void scrollPixels(std::int64_t pixels);  // sideways, without wrap
+
+    // The context menu, and its commands (also the edit-control messages').
+    std::vector<MenuItem> contextMenu();
+    bool canPerform(Command command);
+    void perform(Command command);
+    bool canUndo() const noexcept { return !readOnly_ && undo_.available(); }
+
+    // Input-method composition: shown at the caret, not yet in the text.
+    void setComposition(std::u16string_view text, std::size_t cursor);
+    const std::u16string& composition() const noexcept { return composition_; }
+
+    // Scrolling.
+    ScrollBar verticalBar();
+    ScrollBar horizontalBar();
+    void scrollVerticallyTo(int value);
+    void scrollHorizontallyTo(int value);
+    std::size_t firstVisibleRow();
+    std::size_t visibleRows() const noexcept;
+
+    // What is shown.
+    std::size_t rowCount() { return layout_.rowCount(); }
+    // The width rows break at in word wrap, in pixels.
+    double wrapWidth() const noexcept { return static_cast<double>(layout_.wrapWidth()) / kPixel; }
+    std::u16string rowText(std::size_t row);
+    RowSpan rowSpan(std::size_t row) { return layout_.rowSpan(row); }
+    std::size_t rowOf(Position position) { return layout_.rowOf(document_.clamp(position), false); }
+    std::size_t caretRow() { return layout_.rowOf(caret_, caretAtRowEnd_); }
+    Rect caretRect();
+    Position positionAt(int x, int y, bool& atRowEnd);
+    // Paints the rows that reach into [top, bottom) of the viewport.
+    void paint(PaintSink& sink, int top, int bottom, bool caretShown);
+
+    Changes takeChanges() noexcept {
+        changes_.outOfMemory = layout_.takeOutOfMemory() || document_.takeOutOfMemory() || changes_.outOfMemory;
+        return std::exchange(changes_, Changes{});
+    }
+    // Called after every change of the text, the program's and the user's.
+    void setTextChangeListener(std::function<void(const TextChange&)> listener) { listener_ = std::move(listener); }
+
+private:
+    enum class Action;
+    Action actionFor(Key key, Modifiers modifiers) const;
+    void act(Action action, bool extend);
+
+    // Content.
+    void contentReplaced(const TextChange& change);
+    void linesAppended(std::size_t first, const TextChange& change);
+    void edit(Position from, Position to, std::u16string_view text, Undo::Kind kind);
+    void notify(const TextChange& change);
+
+    // Caret.
+    Position before(Position position);
+    Position after(Position position);
+    Position wordLeft(Position position);
+    Position wordRight(Position position);
+    void moveCaret(Position to, bool extend, bool atRowEnd = false);
+    void moveVertically(std::int64_t rows, bool extend);
+    void selectWordAt(Position position);
+    Fixed caretX();
+
+    // Scrolling.
+    Fixed textLeft() const noexcept;  // the viewport's x of x 0 in a row
+    Fixed horizontalRange();
+    std::size_t verticalRange();
+    void clampScroll();
+    void ensureCaretVisible();
+    void relayout();
+
+    EditorHost& host_;
+    Advances advances_;
+    Document document_;
+    Layout layout_{document_, advances_};
+    Undo undo_;
+    std::function<void(const TextChange&)> listener_;
+
+    bool readOnly_ = false;
+    bool wrap_ = false;
+    int width_ = 0;   // the viewport's, in pixels
+    int height_ = 0;
+
+    // Both always inside the text; with no lines, (0, 0) on the empty row.
+    Position caret_;
+    Position anchor_;
+    // The caret stands at the end of a row rather than at the start of the
+    // next, which are the same column where a line wraps (after End, say).
+    bool caretAtRowEnd_ = false;
+    // The x the caret keeps going up and down through rows of unequal
+    // length; < 0 when the next vertical move takes it from the caret.
+    Fixed desiredX_ = -1;
+    bool dragging_ = false;
+
+    std::u16string composition_;
+    std::size_t compositionCursor_ = 0;  // in units of composition_
+
+    std::size_t topRow_ = 0;  // the first row shown
+    Fixed left_ = 0;          // without wrap: the row x at the viewport's left margin
+    Changes changes_;
+};
+
+}  // namespace toolkit::pane

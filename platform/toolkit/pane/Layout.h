@@ -1,0 +1,132 @@
+#pragma once
+// Rows and the places in them. A row is a line, or in word wrap a piece of
+// one; x runs from the start of the line without wrap and from the start of
+// the row in word wrap. A line is walked only as far as a question about it
+// needs: without wrap, points every kPointStride columns of the walked part
+// let the next walk start near where it is going.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "Advances.h"
+#include "Document.h"
+
+namespace toolkit::pane {
+
+struct RowSpan {
+    std::size_t line = 0;
+    std::size_t begin = 0;   // first column
+    std::size_t end = 0;     // column past the last
+    bool lastOfLine = true;  // the row ends its line
+};
+
+// A character start and its x.
+struct Point {
+    std::size_t byte = 0;
+    std::size_t column = 0;
+    Fixed x = 0;
+};
+
+class Layout {
+public:
+    Layout(Document& document, Advances& advances) : document_(document), advances_(advances) {}
+
+    // In word wrap, rows break where they would be wider than `width`.
+    void setWrap(bool wrap, Fixed width);
+    bool wraps() const noexcept { return wrap_; }
+    Fixed wrapWidth() const noexcept { return wrapWidth_; }
+
+    // What the layout knows of the lines goes: the content was replaced, or
+    // the font changed.
+    void forgetAll() noexcept;
+    // Lines [first, first + oldCount) became [first, first + newCount);
+    // lines before them are untouched.
+    void linesReplaced(std::size_t first, std::size_t oldCount, std::size_t newCount);
+
+    std::size_t rowCount();
+    RowSpan rowSpan(std::size_t row);
+    // The row of a place; at a break, the row that ends there when
+    // `atRowEnd`, else the one that begins there.
+    std::size_t rowOf(Position position, bool atRowEnd);
+
+    // x of `column` in the row (clamped to it).
+    Fixed xInRow(const RowSpan& span, std::size_t column);
+    // The column nearest to x; `atRowEnd` tells that it is the end of a row
+    // that the next row goes on from.
+    std::size_t columnAtX(const RowSpan& span, Fixed x, bool& atRowEnd);
+    // The first character of the row that reaches right of `left`, or the
+    // row's end.
+    Point firstReaching(const RowSpan& span, Fixed left);
+    // Moves `point` past the character at it, in `text`.
+    void step(const ShownLine& text, Point& point) {
+        const Character character = text.at(point.byte);
+        point.x = character.code == U'\t' ? advances_.tabStop(point.x) : point.x + advances_.of(character.code);
+        point.byte += character.bytes;
+        point.column += character.columns;
+    }
+
+    // The widest line measured so far, without wrap; the longest line in
+    // bytes is measured first.
+    Fixed widest();
+    // Without wrap: the whole width of a line.
+    Fixed lineWidth(std::size_t line);
+    // A line that ran out of memory while being laid out is shown unbroken;
+    // this says so once.
+    bool takeOutOfMemory() noexcept { return std::exchange(outOfMemory_, false); }
+
+private:
+    static constexpr std::size_t kPointStride = 1024;  // columns between points
+    static constexpr std::size_t kSlots = 256;         // line i may sit in slot i % kSlots
+
+    // What has been walked of a line without wrap.
+    struct Walked {
+        std::size_t line = static_cast<std::size_t>(-1);
+        std::vector<Point> points;  // every kPointStride columns of [0, reached), ascending
+        Point reached;              // the walk got this far
+        bool complete = false;      // reached is the line's end
+        bool pointless = false;     // out of memory for more points: walks start further back
+    };
+
+    // Word wrap: line i begins on row firstRow[i]; firstRow[lineCount] is
+    // the row count. Line i's breaks, the columns its later rows begin at,
+    // are breaks[firstRow[i] - i, firstRow[i + 1] - i - 1).
+    struct Wrapped {
+        bool current = false;
+        bool unbroken = false;  // out of memory: a row for each line
+        std::vector<std::size_t> firstRow{0};
+        std::vector<std::size_t> breaks;
+    };
+
+    Walked& walked(std::size_t line);
+    // Walks on until `done(point)` or the end; returns the last point.
+    template <class Done>
+    Point walkOn(Walked& walk, Done done);
+    Point startFor(Walked& walk, std::size_t column);  // a point at or before `column`
+    Point startForX(Walked& walk, Fixed x);             // a point at or before x
+    void addPoint(Walked& walk, const Point& point) noexcept;
+    Point rowStart(const RowSpan& span);
+    void noteWidth(Fixed x) noexcept { widest_ = std::max(widest_, x); }
+
+    void ensureWrapped();
+    void breakLine(std::size_t line, std::vector<std::size_t>& breaks);
+    bool fitsOneRow(std::string_view bytes) const;
+    void breakLines(std::size_t first, std::size_t count, std::size_t startRow, std::vector<std::size_t>& rowEnds,
+                    std::vector<std::size_t>& breaks);
+    void relayLines(std::size_t first, std::size_t oldCount, std::size_t newCount);
+    RowSpan wrappedSpan(std::size_t row);
+
+    Document& document_;
+    Advances& advances_;
+    bool wrap_ = false;
+    Fixed wrapWidth_ = kPixel;
+    std::array<Walked, kSlots> walked_{};
+    Wrapped wrapped_;
+    Fixed widest_ = 0;
+    bool longestMeasured_ = false;
+    bool outOfMemory_ = false;
+};
+
+}  // namespace toolkit::pane

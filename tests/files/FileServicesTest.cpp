@@ -1,0 +1,81 @@
+// The file services of the system built for, POSIX or Windows alike: the
+// reader's requests served from the read-ahead, pipes that give what came,
+// and the standard input kept for the life of the process.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/files/FileServices.h"
+#include "support/SystemIo.h"
+#include "support/TempDir.h"
+
+using namespace files;
+
+namespace {
+
+HANDLE openForReading(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Everything up to the end in requests of `size` bytes; a broken pipe ends it too.
+std::string readEverything(HANDLE handle, DWORD size = 128) {
+    std::string all;
+    std::string block(size, '\0');
+    DWORD count = 0;
+    while (ReadFile(handle, block.data(), size, &count, nullptr) && count > 0) all.append(block, 0, count);
+    return all;
+}
+
+std::string readOnce(HANDLE handle, DWORD size = 128) {
+    std::string block(size, '\0');
+    DWORD count = 0;
+    EXPECT_TRUE(ReadFile(handle, block.data(), size, &count, nullptr));
+    return block.substr(0, count);
+}
+
+}  // namespace
+
+TEST(FileServices, RequestsOfAnySizeGiveTheWholeFileAcrossTheReadAhead) {
+    TempDir folder;
+    std::mt19937 random(7);
+    std::string bytes(1'000'003, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    const std::string file = folder.write("big.bin", bytes);
+    for (const DWORD size : {128u, 1u, 127u, 129u, 65535u, 65537u, 1u << 20}) {
+        SCOPED_TRACE(size);
+        const HANDLE handle = openForReading(file);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(readEverything(handle, size) == bytes);
+        EXPECT_TRUE(CloseHandle(handle));
+    }
+}
+
+TEST(FileServices, APipeGivesWhatCameWithoutWaitingToFillARequest) {
+    StandardInputPipe input("typed", StandardInputPipe::Writer::Kept);
+    const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readOnce(handle), "typed");
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        input.write("later");
+        input.closeWriter();
+    });
+    EXPECT_EQ(readOnce(handle), "later") << "waits for what comes next";
+    writer.join();
+    EXPECT_EQ(readEverything(handle), "");
+}
+
+TEST(FileServices, TheStandardInputAndWhatWasReadAheadLastForTheProcess) {
+    StandardInputPipe input("first run\r\nsecond run\r\n");
+    const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readOnce(handle, 11), "first run\r\n");
+    EXPECT_TRUE(CloseHandle(handle)) << "closing it keeps it";
+    const HANDLE again = GetStdHandle(STD_INPUT_HANDLE);
+    EXPECT_EQ(again, handle);
+    EXPECT_EQ(readEverything(again), "second run\r\n") << "the bytes read ahead are still there";
+}

@@ -1,0 +1,51 @@
+#include "CommandLine.h"
+
+namespace {
+
+constexpr std::size_t kMostPaths = 2;
+
+bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    std::string unknown;  // the first unknown option
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || !isOption(argument)) {
+            line.paths.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "-h") {
+            return {CommandLine::Action::Help, {}, {}};
+        } else if (argument == "--version") {
+            return {CommandLine::Action::Version, {}, {}};
+        } else if (unknown.empty()) {
+            unknown = argument;
+        }
+    }
+    if (!unknown.empty()) return {CommandLine::Action::Misused, {}, "неизвестный параметр «" + unknown + "»"};
+    if (line.paths.size() > kMostPaths)
+        return {CommandLine::Action::Misused, {},
+                "больше двух путей (" + std::to_string(line.paths.size()) + "): сравниваются два файла"};
+    return line;
+}
+
+std::string helpText() {
+    return "Использование: rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"
+           "Сравнивает два текстовых файла построчно.\n"
+           "\n"
+           "С одним путём окно открывается с ним в поле первого файла.\n"
+           "С двумя путями программа сразу сверяет эти файлы.\n"
+           "\n"
+           "  -h, --help   показать эту справку и выйти\n"
+           "  --version    показать версию и выйти\n"
+           "  --           дальше только пути, даже те, что начинаются с «-»\n";
+}
+
+std::string versionText() { return "Ровнемер " ROVNEMER_VERSION "\n"; }
+
+std::string misuseText(std::string_view problem) {
+    return "rovnemer: " + std::string(problem) + "\nСправка: rovnemer --help\n";
+}
