@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 
 #include "QtControls.h"
+#include "TextPaneAccessible.h"
 
 namespace toolkit::qt {
 
@@ -39,6 +40,7 @@ private:
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
     if (auto* label = dynamic_cast<QtLabel*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<QtForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
+    if (auto* pane = qobject_cast<TextPane*>(object)) return textPaneAccessible(pane);
     return nullptr;
 }
 

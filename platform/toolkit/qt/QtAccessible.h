@@ -1,7 +1,7 @@
 #pragma once
 // What assistive technology sees of the Qt peers where Qt's own view of
-// their widgets falls short: the form is a window, and a label is either a
-// caption or the window's status.
+// their widgets falls short: the form is a window, a label is either a
+// caption or the window's status, and a text pane is a multi-line text.
 
 namespace toolkit::qt {
 

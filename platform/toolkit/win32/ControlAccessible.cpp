@@ -1,5 +1,7 @@
 #include "ControlAccessible.h"
 
+#include <new>
+
 #include "Win32Control.h"
 
 namespace toolkit::win32 {
@@ -103,10 +105,16 @@ HRESULT ControlAccessible::get_accValue(VARIANT child, BSTR* value) {
     if (const HRESULT result = asked(child); result != S_OK) return result;
     if (!value) return E_POINTER;
     *value = nullptr;
-    const std::optional<std::wstring> text = control_->accessibleValue();
-    if (!text) return DISP_E_MEMBERNOTFOUND;
-    *value = SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));  // an empty text is a value too
-    return *value ? S_OK : E_OUTOFMEMORY;
+    try {
+        const std::optional<std::wstring> text = control_->accessibleValue();
+        if (!text) return DISP_E_MEMBERNOTFOUND;
+        *value = SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));  // an empty text is a value too
+        return *value ? S_OK : E_OUTOFMEMORY;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 HRESULT ControlAccessible::get_accDescription(VARIANT child, BSTR* description) {

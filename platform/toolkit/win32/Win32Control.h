@@ -45,8 +45,9 @@ public:
     // STATE_SYSTEM_... of the kind's own; the window's (focus, visible,
     // enabled) come from the window.
     virtual LONG accessibleState() const { return 0; }
-    // None for a control that has no value, such as a button.
-    virtual std::optional<std::wstring> accessibleValue() const { return std::nullopt; }
+    // None for a control that has no value, such as a button. May raise
+    // what the text cannot be read for (out of memory).
+    virtual std::optional<std::wstring> accessibleValue() { return std::nullopt; }
 
 protected:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);

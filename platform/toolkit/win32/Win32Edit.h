@@ -18,7 +18,7 @@ public:
 
     void notified(WORD code) override;
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
-    std::optional<std::wstring> accessibleValue() const override { return windowText(); }
+    std::optional<std::wstring> accessibleValue() override { return windowText(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -33,8 +33,11 @@ public:
 
     pane::Editor& editor() noexcept { return editor_; }
 
+    // Win32MemoAccessible.cpp: what assistive technology reads, besides the
+    // edit control's messages.
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
-    LONG accessibleState() const override { return editor_.readOnly() ? STATE_SYSTEM_READONLY : 0; }
+    LONG accessibleState() const override;
+    std::optional<std::wstring> accessibleValue() override;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -80,6 +83,9 @@ private:
     void placeCaret();
     DWORD style() const;
     void restyle();
+    // Win32MemoAccessible.cpp: tells assistive technology of changes.
+    void announceTextChange() noexcept;
+    void announceSelection() noexcept;
 
     // Win32MemoPaint.cpp
     LRESULT painted();
@@ -128,6 +134,8 @@ private:
     bool showingFailureReported_ = false;  // since the content last changed
     bool reportPending_ = false;           // a failure waits to be reported
     std::exception_ptr pendingFailure_;
+    pane::Position announcedCaret_;   // caret and anchor, as last told
+    pane::Position announcedAnchor_;
 };
 
 template <class Handling>

@@ -7,7 +7,8 @@ description and text, and where the controls stand at the screen's scale.
 
     ScreenReaderTest.py PROGRAM WINDOW-DESCRIPTION [unittest arguments]
 
-Needs an X display and a session bus of its own (run-with-screen-reader).
+Needs an X display and a session bus on which a screen reader is said to
+run (run-with-screen-reader).
 """
 
 import json
@@ -20,25 +21,20 @@ import time
 import unittest
 
 import pyatspi
-from gi.repository import Gio, GLib
+from gi.repository import GLib
 
 PROGRAM = None
 DESCRIPTION = None
 
 
 def rounds(count=400, pause=0.05):
-    """A bound on the waiting: so many looks, with a pause between them."""
+    """A bound on the waiting: so many looks, with a pause between them, in
+    which the events that came are handed out."""
     for _ in range(count):
         yield
         time.sleep(pause)
-
-
-def announce_screen_reader():
-    """Says on the accessibility bus what a screen reader says when it starts."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-    bus.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.freedesktop.DBus.Properties', 'Set',
-                  GLib.Variant('(ssv)', ('org.a11y.Status', 'ScreenReaderEnabled', GLib.Variant('b', True))),
-                  None, Gio.DBusCallFlags.NONE, -1)
+        while GLib.MainContext.default().iteration(False):
+            pass
 
 
 def set_screen_dpi(dpi):
@@ -140,10 +136,6 @@ class RunningProgram:
 
 class ScreenReader(unittest.TestCase):
 
-    @classmethod
-    def setUpClass(cls):
-        announce_screen_reader()
-
     def start(self, dpi=96):
         set_screen_dpi(dpi)
         program = RunningProgram()
@@ -159,7 +151,14 @@ class ScreenReader(unittest.TestCase):
         with open(second, 'wb') as file:
             file.write(b'a\r\nc\r\n')
         program = self.start()
-        program.type_keys(first, 'key:Return', second, 'key:Return', 'key:Return')
+        program.type_keys(first, 'key:Return', second, 'key:Return')
+        inserted = []
+
+        def heard(event):
+            inserted.append((event.source, event.detail1, event.any_data))
+        pyatspi.Registry.registerEventListener(heard, 'object:text-changed:insert')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:text-changed:insert')
+        program.type_keys('key:Return')
         program.wait_for_status('ВСЁ!!!')
         controls = program.controls
 
@@ -198,6 +197,24 @@ class ScreenReader(unittest.TestCase):
         states = controls['FL'].getState()
         self.assertTrue(states.contains(pyatspi.STATE_CHECKED))
         self.assertTrue(controls['Button1'].getState().contains(pyatspi.STATE_FOCUSED))
+
+        # The panes: multi-line texts, the difference panes read-only, their
+        # whole text as the run made it, and each told as the run filled it.
+        report = 'Обнаружено всего 1 расхождений.'
+        for pane, text, read_only in (('Memo1', 'b', True), ('Memo2', 'c', True), ('Memo3', '2,\n' + report, False)):
+            with self.subTest(pane=pane):
+                accessible = controls[pane]
+                self.assertEqual(accessible.getRole(), pyatspi.ROLE_TEXT)
+                states = accessible.getState()
+                self.assertTrue(states.contains(pyatspi.STATE_MULTI_LINE))
+                self.assertEqual(states.contains(pyatspi.STATE_READ_ONLY), read_only)
+                self.assertEqual(states.contains(pyatspi.STATE_EDITABLE), not read_only)
+                self.assertEqual(accessible.queryText().getText(0, -1), text)
+                self.assertEqual(accessible.queryText().characterCount, len(text))
+                told = ''.join(data for source, _, data in inserted if source == accessible)
+                self.assertEqual(told, text)
+        line = controls['Memo3'].queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_LINE_START)
+        self.assertEqual((line[0], line[1]), (report, 3))
 
     def test_every_control_keeps_its_designed_place_at_the_screens_scale(self):
         for dpi in (96, 144, 192):

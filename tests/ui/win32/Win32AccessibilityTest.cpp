@@ -97,6 +97,14 @@ std::string trimmed(std::string text) {
 
 }  // namespace
 
+// The accessible events of this thread's windows, as a screen reader hears
+// them: by event and window.
+std::map<std::pair<DWORD, HWND>, int> heard;
+
+void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) ++heard[{event, window}];
+}
+
 TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     TempDir folder;
     const std::string first = folder.write("first.txt", "a\r\nb\r\n");
@@ -105,9 +113,17 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     TForm1& form = started.form;
     form.Edit1.setText(first);
     form.Edit2.setText(second);
+    heard.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &hear,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
     sendClick(windowOf(form, "Button1"));
     settle();
     ASSERT_EQ(form.Label7.caption(), "ВСЁ!!!");
+    settle();
+    UnhookWinEvent(hook);
+    for (const char* pane : {"Memo1", "Memo2", "Memo3"})
+        EXPECT_GT((heard[{EVENT_OBJECT_VALUECHANGE, windowOf(form, pane)}]), 0) << pane << " told that its text changed";
 
     std::map<std::string, HWND> controls;
     for (const auto& control : form.controls()) controls[control->name()] = windowOf(form, control->name());
@@ -155,6 +171,16 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     EXPECT_FALSE(readings.at("Edit1").state & STATE_SYSTEM_FOCUSED);
     EXPECT_TRUE(readings.at("Memo1").state & STATE_SYSTEM_READONLY);
     EXPECT_FALSE(readings.at("Memo3").state & STATE_SYSTEM_READONLY) << "the report pane is editable";
+
+    // The panes' whole text, as they show it and as the run made it.
+    const std::map<std::string, std::string> made = {
+        {"Memo1", "b"}, {"Memo2", "c"}, {"Memo3", "2,\r\nОбнаружено всего 1 расхождений."}};
+    for (const auto& [pane, text] : made) {
+        SCOPED_TRACE(pane);
+        EXPECT_TRUE(readings.at(pane).hasValue);
+        EXPECT_EQ(readings.at(pane).value, shown(pane.c_str()));
+        EXPECT_EQ(readings.at(pane).value, text);
+    }
 }
 
 TEST(Win32Accessibility, NamesFollowTheirLabelsAndTheObjectOutlivesNoControl) {
@@ -180,4 +206,22 @@ TEST(Win32Accessibility, NamesFollowTheirLabelsAndTheObjectOutlivesNoControl) {
     started.application.reset();
     EXPECT_EQ(object->get_accName(self, &name), RPC_E_DISCONNECTED);
     object->Release();
+}
+
+TEST(Win32Accessibility, APaneTellsOfTheCaretThatTheUserMoves) {
+    StartedWindow started;
+    const HWND report = windowOf(started.form, "Memo3");
+    heard.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_TEXTSELECTIONCHANGED, EVENT_OBJECT_TEXTSELECTIONCHANGED,
+                                               nullptr, &hear, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    sendClick(report);
+    settle();
+    sendKey(VK_END, Held_Ctrl);
+    settle();
+    UnhookWinEvent(hook);
+    EXPECT_GT((heard[{EVENT_OBJECT_TEXTSELECTIONCHANGED, report}]), 0);
+    const auto readings = readFromAnotherThread({{"Memo3", report}});
+    EXPECT_TRUE(readings.at("Memo3").state & STATE_SYSTEM_FOCUSED);
+    EXPECT_EQ(readings.at("Memo3").value, narrow(windowText(report)));
 }
