@@ -5,19 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "WindowDriver.h"
+#include "WindowTexts.h"
 #include "support/TempDir.h"
 
-using Lines = std::vector<std::string>;
-
 namespace {
-
-const std::string kPrompt = "Введите пути к двум текстовым файлам...";
-const std::string kDone = "ВСЁ!!!";
-const Lines kInitialReport = {
-    "Ровнемер сравнивает два текстовых файла построчно и показывает строки, которые различаются.",
-    std::string(52, '_')};
-
-std::string summary(int count) { return "Обнаружено всего " + std::to_string(count) + " расхождений."; }
 
 class HandOver : public ::testing::Test {
 protected:
@@ -36,7 +27,7 @@ protected:
 }  // namespace
 
 TEST_F(HandOver, OneStartPathIsTypedIntoTheFirstBoxAndTheSecondBoxIsNext) {
-    for (const std::string& path : {first, std::string("C:\\")}) {
+    for (const std::string& path : {first, kInitialPath}) {
         SCOPED_TRACE(path);
         auto window = startWindow({path});
         EXPECT_EQ(window->text("Edit1"), path);
@@ -149,7 +140,7 @@ TEST_F(Drops, WhatCannotBeComparedIsRefusedWhileDraggedAndWhenDropped) {
         if (c.taken || !c.what.remoteUrls.empty() || !c.what.text.empty()) continue;
         SCOPED_TRACE(std::string(c.name) + " dropped all the same");
         window->drop(c.what, "Edit1");
-        EXPECT_EQ(window->text("Edit1"), "C:\\");
+        EXPECT_EQ(window->text("Edit1"), kInitialPath);
         EXPECT_EQ(window->lines("Memo3"), kInitialReport) << "nothing changed";
     }
     EXPECT_EQ(window->focused(), "Edit1");

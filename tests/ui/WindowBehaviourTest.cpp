@@ -4,17 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "WindowDriver.h"
+#include "WindowTexts.h"
 #include "support/TempDir.h"
 
-using Lines = std::vector<std::string>;
-
 namespace {
-
-const std::string kPrompt = "Введите пути к двум текстовым файлам...";
-const std::string kInitialPath = "C:\\";
-const Lines kInitialReport = {
-    "Ровнемер сравнивает два текстовых файла построчно и показывает строки, которые различаются.",
-    std::string(52, '_')};
 
 class WindowBehaviour : public ::testing::Test {
 protected:
@@ -31,8 +24,6 @@ protected:
     std::unique_ptr<WindowDriver> window;
     TempDir folder;
 };
-
-std::string summary(int count) { return "Обнаружено всего " + std::to_string(count) + " расхождений."; }
 
 }  // namespace
 

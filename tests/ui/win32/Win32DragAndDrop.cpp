@@ -21,9 +21,30 @@ HGLOBAL globalCopy(const void* bytes, std::size_t size) {
     return memory;
 }
 
+// The IUnknown of an object of the test's that lives on its stack: the count
+// of references only answers the system.
+template <class Interface, const IID& kInterfaceId>
+class OnTheStack : public Interface {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, kInterfaceId)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+private:
+    ULONG references_ = 1;
+};
+
 // The data of a drag: files as CF_HDROP, remote addresses and text as
 // CF_UNICODETEXT, as the shell and browsers offer them.
-class DraggedData final : public IDataObject {
+class DraggedData final : public OnTheStack<IDataObject, IID_IDataObject> {
 public:
     explicit DraggedData(const Dragged& what) : what_(what) {
         if (!what.files.empty()) formats_.push_back({CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
@@ -31,18 +52,6 @@ public:
         text_ += widen(what.text);
         if (!text_.empty()) formats_.push_back({CF_UNICODETEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
     }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, IID_IDataObject)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on the test's stack
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
@@ -77,26 +86,13 @@ private:
     const Dragged& what_;
     std::wstring text_;
     std::vector<FORMATETC> formats_;
-    ULONG references_ = 1;
 };
 
 // A source that holds the button for a few rounds of the system's drag loop,
 // so that the window under the mouse is asked, and then lets it go.
-class HeldButton final : public IDropSource {
+class HeldButton final : public OnTheStack<IDropSource, IID_IDropSource> {
 public:
     explicit HeldButton(bool drop) : drop_(drop) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (!IsEqualIID(id, IID_IUnknown) && !IsEqualIID(id, IID_IDropSource)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
 
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
         if (escape) return DRAGDROP_S_CANCEL;
@@ -115,7 +111,6 @@ private:
     bool drop_;
     int rounds_ = 0;
     DWORD lastEffect_ = DROPEFFECT_NONE;
-    ULONG references_ = 1;
 };
 
 }  // namespace
