@@ -1,7 +1,8 @@
 // Writes the benchmark's input files into a folder: a base file of about
 // 100 MB in 1,000,000 lines, an identical copy, one with every tenth line
-// changed, and one with every line changed; and two identical files of
-// 100,000,000 empty lines (200 MB of CR LF each).
+// changed, and one with every line changed; two identical files of
+// 100,000,000 empty lines (200 MB of CR LF each); and two files whose one
+// long line of 64 MiB, as a minified JSON file has, differs at its end.
 
 #include <cstdio>
 #include <random>
@@ -37,6 +38,22 @@ bool writeEmptyLines(const std::string& path) {
     return std::fclose(out) == 0;
 }
 
+// A short line, a line of exactly kLongLine bytes of JSON text whose last
+// byte is `last`, and a short line.
+constexpr std::size_t kLongLine = std::size_t{64} << 20;
+
+bool writeLongLine(const std::string& path, char last) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::string line = "{";
+    for (int n = 0; line.size() < kLongLine; ++n) line += "\"key" + std::to_string(n) + "\":" + std::to_string(n * 7) + ",";
+    line.resize(kLongLine);
+    line.back() = last;
+    const std::string text = "{\"head\":1}\r\n" + line + "\r\n{\"tail\":2}\r\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    return std::fclose(out) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +64,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     const bool written = writeFile(folder + "/base.txt", 0) && writeFile(folder + "/same.txt", 0) &&
                          writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1) &&
-                         writeEmptyLines(folder + "/empty.txt") && writeEmptyLines(folder + "/empty-same.txt");
+                         writeEmptyLines(folder + "/empty.txt") && writeEmptyLines(folder + "/empty-same.txt") &&
+                         writeLongLine(folder + "/long-first.txt", '}') && writeLongLine(folder + "/long-second.txt", ']');
     if (!written) std::perror(folder.c_str());
     return written ? 0 : 1;
 }

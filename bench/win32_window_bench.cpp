@@ -2,7 +2,9 @@
 // outside under Wine (on a virtual display). Two measurements:
 //   window_bench FIRST SECOND   one comparison run, from the click on the
 //       compare button until the window has handled everything it brought,
-//       painting included.
+//       painting included; the process's memory before the click and at its
+//       peak; then how long End on the first file's longest line takes, and
+//       the report pane's lines set anew, laid out and painted.
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked, through the system's input queue: the
 //       program's own time for each key, from taking its messages until the
@@ -11,6 +13,7 @@
 // The first figure printed is the one bench/run reads.
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,19 +33,71 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The process's working set now, or at the most, in KiB.
+long workingSetKiB(bool peak) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>((peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) / 1024);
+}
+
+// End on the longest line of a pane, through the input queue, until the
+// pane has handled and painted it.
+double timeEndOfLongestLine(toolkit::TMemo& memo) {
+    const HWND pane = windowOf(memo.owner(), memo.name());
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < memo.lineCount(); ++i)
+        if (memo.line(i).size() > memo.line(longest).size()) longest = i;
+    const LRESULT start = SendMessageW(pane, EM_LINEINDEX, longest, 0);
+    SendMessageW(pane, EM_SETSEL, start, start);
+    memo.setFocus();
+    settle();
+    DWORD before = 0;
+    SendMessageW(pane, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&before));
+    sendKey(VK_END);
+    double spent = 0;
+    for (DWORD now = before; now == before;) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
+        const auto started = Clock::now();
+        settle();
+        RedrawWindow(pane, nullptr, nullptr, RDW_UPDATENOW);
+        spent += millisecondsSince(started);
+        SendMessageW(pane, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&now));
+        if (memo.line(longest).empty()) break;
+    }
+    return spent;
+}
+
+// The report pane's lines set anew, laid out and painted.
+double timeReportAnew(toolkit::TMemo& report) {
+    const std::vector<std::string> lines = report.lines();
+    const auto start = Clock::now();
+    report.setLines(lines);
+    RedrawWindow(windowOf(report.owner(), report.name()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    settle();
+    return millisecondsSince(start);
+}
+
 int timeRun(TForm1& form, const char* first, const char* second) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     settle();
+    const long idleKiB = workingSetKiB(false);
     const auto start = Clock::now();
     SendMessageW(windowOf(form, "Button1"), BM_CLICK, 0, 0);
     settle();
     const double runMs = millisecondsSince(start);
+    const long peakKiB = workingSetKiB(true);
     if (form.Label7.caption() != "ВСЁ!!!") {
         std::fprintf(stderr, "the run did not finish\n");
         return 1;
     }
-    std::printf("%.1f ms, %zu lines in each pane\n", runMs, form.Memo1.lineCount());
+    const double endMs = timeEndOfLongestLine(form.Memo1);
+    const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
+    const double reportMs = timeReportAnew(form.Memo3);
+    std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
+                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes)\n",
+                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes);
     return 0;
 }
 
@@ -94,6 +149,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
         return 2;
     }
+    // The toolkit sees the program's name alone, and may end argv after it.
+    const std::string first = argc == 3 ? argv[1] : "";
+    const std::string second = argc == 3 ? argv[2] : "";
     int toolkitArgc = 1;
     toolkit::TApplication application(toolkitArgc, argv);
     TForm1& form = startUp(application);
@@ -102,7 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = keys ? timeKeys(form) : timeRun(form, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form) : timeRun(form, first.c_str(), second.c_str());
     std::fflush(stdout);
     application.halt(status);
 }

@@ -1,9 +1,12 @@
 // The program's main window on Qt's offscreen platform, timed from the
 // outside. Two measurements:
 //   window_bench FIRST SECOND   one comparison run, from the click on the
-//       compare button until the window has painted the result; then how
-//       long scrolling the panes through the whole result takes, to show
-//       that the window stays usable, and how long closing takes.
+//       compare button until the window has painted the result; the
+//       process's memory before the click and at its peak; then how long End
+//       on the first file's longest line takes, with painting, how long the
+//       report pane takes to lay out and paint its lines anew, how long
+//       scrolling the panes through the whole result takes, to show that the
+//       window stays usable, and how long closing takes.
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked: the time of each key, from its key
 //       events until the window has painted what changed.
@@ -20,8 +23,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/toolkit/qt/TextPane.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -53,29 +58,72 @@ double scrollThrough(QAbstractScrollArea* pane) {
     return millisecondsOf(timer);
 }
 
+// A figure of /proc/self/status in KiB, such as "VmRSS:" (resident now)
+// or "VmHWM:" (resident at the most).
+long statusKiB(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::strtol(line + std::strlen(field), nullptr, 10);
+    std::fclose(status);
+    return kib;
+}
+
+// End on the longest line of a pane, until it is painted.
+double timeEndOfLongestLine(toolkit::qt::TextPane* pane) {
+    pane->setFocus();
+    pane->setCaretPosition({pane->lines().longestLine(), 0});
+    pane->viewport()->repaint();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(pane, Qt::Key_End);
+    pane->viewport()->repaint();
+    return millisecondsOf(timer);
+}
+
+// The report pane's lines set anew, laid out and painted.
+double timeReportAnew(toolkit::TMemo& report) {
+    const std::vector<std::string> lines = report.lines();
+    auto* pane = widgetOf<toolkit::qt::TextPane>(report);
+    QElapsedTimer timer;
+    timer.start();
+    report.setLines(lines);
+    pane->viewport()->repaint();
+    return millisecondsOf(timer);
+}
+
 int timeRun(TForm1& form, QWidget* window, const char* first, const char* second) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     paintNow(window);
 
+    const long idleKiB = statusKiB("VmRSS:");
     QElapsedTimer timer;
     timer.start();
     widgetOf<QAbstractButton>(form.Button1)->click();
     paintNow(window);
     const double runMs = millisecondsOf(timer);
+    const long peakKiB = statusKiB("VmHWM:");
     if (form.Label7.caption() != "ВСЁ!!!") {
         std::fprintf(stderr, "the run did not finish\n");
         return 1;
     }
+    const double endMs = timeEndOfLongestLine(widgetOf<toolkit::qt::TextPane>(form.Memo1));
+    const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
+    const double reportMs = timeReportAnew(form.Memo3);
     const double scrollReportMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo3));
     const double scrollPaneMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo1));
     timer.restart();
     window->close();
     QCoreApplication::processEvents();
     const double closeMs = millisecondsOf(timer);
-    std::printf("%.1f ms, %zu lines in each pane; scrolling through the report pane %.1f ms, a difference pane"
-                " %.1f ms; closing %.1f ms\n",
-                runMs, form.Memo1.lineCount(), scrollReportMs, scrollPaneMs, closeMs);
+    std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
+                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes); scrolling through the report pane"
+                " %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
+                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, scrollReportMs,
+                scrollPaneMs, closeMs);
     return 0;
 }
 
@@ -119,6 +167,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The toolkit sees the program's name alone, and may end argv after it.
+    const std::string first = argc == 3 ? argv[1] : "";
+    const std::string second = argc == 3 ? argv[2] : "";
     int qtArgc = 1;
     toolkit::TApplication application(qtArgc, argv);
     TForm1& form = startUp(application);
@@ -129,6 +180,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = keys ? timeKeys(form, window) : timeRun(form, window, argv[1], argv[2]);
+    const int status = keys ? timeKeys(form, window) : timeRun(form, window, first.c_str(), second.c_str());
     application.halt(status);
 }

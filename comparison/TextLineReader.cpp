@@ -1,5 +1,6 @@
 #include "TextLineReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -171,6 +172,9 @@ bool TextLineReader::readLineComparing(const Line& other, Line& line) {
                 return;
             }
             same = false;
+            // Room for a line as long as the other at once: growing from
+            // the matched part would hold two copies of it for a moment.
+            line.reserve(std::max(other.size(), matched + size));
             line.assign(other, 0, matched);
         }
         line.append(piece, size);

@@ -27,6 +27,8 @@ void Advances::reset(FontMetrics& metrics) {
     map_.clear();
     average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
     tabWidth_ = 8 * average_;
+    widest_ = std::max({*std::max_element(table_.begin(), table_.end()),
+                        *std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_});
     rowHeight_ = std::max(1, metrics.rowHeight());
     ascent_ = metrics.ascent();
 }

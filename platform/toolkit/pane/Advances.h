@@ -48,6 +48,8 @@ public:
     Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
     Fixed average() const noexcept { return average_; }
     Fixed widestPrintableAscii() const noexcept { return widestAscii_; }
+    // The widest a character of Latin, Cyrillic or a single-byte line goes, a tab's stop included.
+    Fixed widest() const noexcept { return widest_; }
     int rowHeight() const noexcept { return rowHeight_; }
     int ascent() const noexcept { return ascent_; }
 
@@ -64,6 +66,7 @@ private:
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0
     Fixed widestAscii_ = 0;        // of the characters from ' ' to '~'
+    Fixed widest_ = 8 * kPixel;
     int rowHeight_ = 1;
     int ascent_ = 0;
 };

@@ -320,6 +320,12 @@ void Editor::clampScroll() {
     if (left_ > 0) left_ = std::min(left_, horizontalRange());
 }
 
+void Editor::settleSideways() {
+    if (wrap_) return;
+    layout_.reach(left_ + Fixed{width_} * kPixel);
+    left_ = std::clamp<Fixed>(left_, 0, horizontalRange());
+}
+
 void Editor::scrollRows(std::int64_t rows) {
     const auto target = std::clamp(static_cast<std::int64_t>(topRow_) + rows, std::int64_t{0},
                                    static_cast<std::int64_t>(verticalRange()));
@@ -333,6 +339,7 @@ void Editor::scrollPixels(std::int64_t pixels) {
     const Fixed target = std::clamp<Fixed>(left_ + pixels * kPixel, 0, horizontalRange());
     if (target == left_) return;
     left_ = target;
+    settleSideways();
     changes_.repaint = true;
 }
 
@@ -367,6 +374,7 @@ void Editor::scrollHorizontallyTo(int value) {
     const Fixed target = std::min(static_cast<Fixed>(pixels) * kPixel, fullRange);
     if (target == left_) return;
     left_ = target;
+    settleSideways();
     changes_.repaint = true;
 }
 
@@ -385,6 +393,9 @@ void Editor::ensureCaretVisible() {
         left_ = std::max<Fixed>(0, x - width / 3);
     else if (x > left_ + width)
         left_ = x - width * 2 / 3;
+    else
+        return;
+    settleSideways();
 }
 
 }  // namespace toolkit::pane

@@ -17,6 +17,7 @@
 #include "Document.h"
 #include "Layout.h"
 #include "Undo.h"
+#include "platform/toolkit/Types.h"
 
 namespace toolkit::pane {
 
@@ -59,13 +60,8 @@ struct ScrollBar {
     friend bool operator==(const ScrollBar&, const ScrollBar&) = default;
 };
 
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
+// A rectangle in the viewport, in pixels.
+using Rect = Bounds;
 
 // What happened since the shell last asked.
 struct Changes {
@@ -117,6 +113,7 @@ public:
     void setLines(const std::vector<std::string>& lines);
     Document& document() noexcept { return document_; }
     std::size_t shapesTaken() const noexcept { return document_.shapesTaken(); }
+    std::uint64_t columnsWalked() const noexcept { return layout_.columnsWalked(); }
     const LineStore& lines() const noexcept { return document_.lines(); }
 
     // Caret and selection; the selection runs from the anchor to the caret.
@@ -217,6 +214,10 @@ private:
     Fixed horizontalRange();
     std::size_t verticalRange();
     void clampScroll();
+    // After the view moved sideways: a long line whose width was only
+    // bounded is walked to the view's right edge, and the view kept inside
+    // what that finds.
+    void settleSideways();
     void ensureCaretVisible();
     void relayout();
 

@@ -1,5 +1,6 @@
 #include "Layout.h"
 
+#include <cstring>
 #include <new>
 
 namespace toolkit::pane {
@@ -23,12 +24,14 @@ void Layout::forgetAll() noexcept {
     wrapped_ = Wrapped{};
     widest_ = 0;
     longestMeasured_ = false;
+    boundedLine_ = static_cast<std::size_t>(-1);
 }
 
 void Layout::linesReplaced(std::size_t first, std::size_t oldCount, std::size_t newCount) {
     for (Walked& walk : walked_)
         if (walk.line != static_cast<std::size_t>(-1) && walk.line >= first) walk = Walked{};
     longestMeasured_ = false;  // the longest line may be another now
+    if (boundedLine_ != static_cast<std::size_t>(-1) && boundedLine_ >= first) boundedLine_ = static_cast<std::size_t>(-1);
     if (wrapped_.current && !wrapped_.unbroken) {
         try {
             relayLines(first, oldCount, newCount);
@@ -52,29 +55,15 @@ Layout::Walked& Layout::walked(std::size_t line) {
     return walk;
 }
 
-template <class Done>
-Point Layout::walkOn(Walked& walk, Done done) {
+Point Layout::walkOn(Walked& walk, Target target) {
     if (walk.complete) return walk.reached;
     const ShownLine text = document_.shown(walk.line);
-    const std::size_t size = text.size();
     Point point = walk.reached;
-    std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
     if (text.singleByte()) {
-        // A byte is a character and a column: a table says its advance.
-        const auto& advance = advances_.ofBytes(text.encoding());
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
-        while (point.byte < size && !done(point)) {
-            if (point.column >= nextPoint) {
-                addPoint(walk, point);
-                nextPoint = point.column + kPointStride;
-            }
-            const unsigned char byte = bytes[point.byte];
-            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advance[byte];
-            ++point.byte;
-            ++point.column;
-        }
+        walkSingleBytes(walk, text, point, target);
     } else {
-        while (point.byte < size && !done(point)) {
+        std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
+        while (point.byte < text.size() && !target.reached(point)) {
             if (point.column >= nextPoint) {
                 addPoint(walk, point);
                 nextPoint = point.column + kPointStride;
@@ -82,10 +71,53 @@ Point Layout::walkOn(Walked& walk, Done done) {
             step(text, point);
         }
     }
+    columnsWalked_ += point.column - walk.reached.column;
     walk.reached = point;
-    walk.complete = point.byte >= size;
+    walk.complete = point.byte >= text.size();
     noteWidth(point.x);
     return point;
+}
+
+// A byte is a character and a column, and a table says its advance: the
+// stretches between points that hold no tab and no target are added up at
+// once, which keeps measuring a line of megabytes to the speed of reading it.
+void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target) {
+    const auto& advance = advances_.ofBytes(text.encoding());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
+    const std::size_t size = text.size();
+    std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
+    while (point.byte < size && !target.reached(point)) {
+        if (point.column >= nextPoint) {
+            addPoint(walk, point);
+            nextPoint = point.column + kPointStride;
+        }
+        const std::size_t end = std::min({size, nextPoint, target.column});
+        const unsigned char* from = bytes + point.byte;
+        const std::size_t count = end - point.byte;
+        if (!std::memchr(from, '\t', count)) {
+            Fixed sums[4] = {0, 0, 0, 0};
+            std::size_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                sums[0] += advance[from[i]];
+                sums[1] += advance[from[i + 1]];
+                sums[2] += advance[from[i + 2]];
+                sums[3] += advance[from[i + 3]];
+            }
+            for (; i < count; ++i) sums[0] += advance[from[i]];
+            const Fixed width = sums[0] + sums[1] + sums[2] + sums[3];
+            if (point.x + width < target.x) {
+                point.x += width;
+                point.byte = point.column = end;
+                continue;
+            }
+        }
+        while (point.byte < end && point.x < target.x) {
+            const unsigned char byte = bytes[point.byte];
+            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advance[byte];
+            ++point.byte;
+            ++point.column;
+        }
+    }
 }
 
 void Layout::addPoint(Walked& walk, const Point& point) noexcept {
@@ -99,7 +131,7 @@ void Layout::addPoint(Walked& walk, const Point& point) noexcept {
 }
 
 Point Layout::startFor(Walked& walk, std::size_t column) {
-    if (column >= walk.reached.column) walkOn(walk, [column](const Point& point) { return point.column >= column; });
+    if (column >= walk.reached.column) walkOn(walk, Target{column, INT64_MAX});
     if (walk.reached.column <= column) return walk.reached;
     const auto& points = walk.points;
     const auto after = std::upper_bound(points.begin(), points.end(), column,
@@ -108,7 +140,7 @@ Point Layout::startFor(Walked& walk, std::size_t column) {
 }
 
 Point Layout::startForX(Walked& walk, Fixed x) {
-    if (x >= walk.reached.x) walkOn(walk, [x](const Point& point) { return point.x >= x; });
+    if (x >= walk.reached.x) walkOn(walk, Target{static_cast<std::size_t>(-1), x});
     if (walk.reached.x <= x) return walk.reached;
     const auto& points = walk.points;
     const auto after = std::upper_bound(points.begin(), points.end(), x,
@@ -118,15 +150,29 @@ Point Layout::startForX(Walked& walk, Fixed x) {
 
 Fixed Layout::lineWidth(std::size_t line) {
     if (line >= document_.lineCount()) return 0;
-    return walkOn(walked(line), [](const Point&) { return false; }).x;
+    return walkOn(walked(line), Target{}).x;
 }
 
 Fixed Layout::widest() {
     if (!longestMeasured_ && !wrap_ && !document_.empty()) {
-        lineWidth(document_.lines().longestLine());
+        const std::size_t longest = document_.lines().longestLine();
+        if (document_.bytes(longest).size() >= kBoundedBytes && document_.shown(longest).singleByte()) {
+            boundedLine_ = longest;
+            bound_ = static_cast<Fixed>(document_.columns(longest)) * advances_.widest();
+        } else {
+            lineWidth(longest);
+        }
         longestMeasured_ = true;
     }
-    return widest_;
+    if (boundedLine_ != static_cast<std::size_t>(-1)) {
+        const Walked& walk = walked_[boundedLine_ % kSlots];
+        if (walk.line == boundedLine_ && walk.complete) boundedLine_ = static_cast<std::size_t>(-1);  // measured now
+    }
+    return boundedLine_ == static_cast<std::size_t>(-1) ? widest_ : std::max(widest_, bound_);
+}
+
+void Layout::reach(Fixed x) {
+    if (boundedLine_ != static_cast<std::size_t>(-1) && !wrap_) startForX(walked(boundedLine_), x);
 }
 
 // ---- Places in rows
@@ -241,13 +287,25 @@ bool Layout::fitsOneRow(std::string_view bytes) const {
 
 void Layout::breakLine(std::size_t line, std::vector<std::size_t>& breaks) {
     const ShownLine text = document_.shown(line);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
+    const auto& byteAdvance = advances_.ofBytes(text.encoding());
+    const bool singleByte = text.singleByte();
     Point point;       // the next character to place
     Point rowStart;    // where the row began
     Point blankEnd;    // just past the row's last blank; rowStart when it has none
     while (point.byte < text.size()) {
         Point next = point;
-        const bool blank = isBlank(text.at(point.byte).code);
-        step(text, next);
+        bool blank;
+        if (singleByte) {  // a byte a character: no decoding
+            const unsigned char byte = bytes[point.byte];
+            blank = byte == ' ' || byte == '\t';
+            next.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + byteAdvance[byte];
+            ++next.byte;
+            ++next.column;
+        } else {
+            blank = isBlank(text.at(point.byte).code);
+            step(text, next);
+        }
         if (next.x <= wrapWidth_ || point.column == rowStart.column) {  // a row holds one character at least
             if (blank) blankEnd = next;
             point = next;

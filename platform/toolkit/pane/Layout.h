@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -68,9 +69,16 @@ public:
         point.column += character.columns;
     }
 
-    // The widest line measured so far, without wrap; the longest line in
-    // bytes is measured first.
+    // How wide the lines are, without wrap: the widest measured so far, or
+    // more. The longest line in bytes is measured first; when it is so long
+    // that measuring it would cost more than showing it, a bound of its
+    // width stands in until a walk reaches its end.
     Fixed widest();
+    // Walks the line that a bound stands for as far as x, so that a view
+    // there finds out whether the line ends before it.
+    void reach(Fixed x);
+    // Columns walked in all, to show that walks go as far as asked only.
+    std::uint64_t columnsWalked() const noexcept { return columnsWalked_; }
     // Without wrap: the whole width of a line.
     Fixed lineWidth(std::size_t line);
     // A line that ran out of memory while being laid out is shown unbroken;
@@ -100,10 +108,17 @@ private:
         std::vector<std::size_t> breaks;
     };
 
+    // Where a walk stops: at the first point at or past either.
+    struct Target {
+        std::size_t column = static_cast<std::size_t>(-1);
+        Fixed x = INT64_MAX;
+        bool reached(const Point& point) const noexcept { return point.column >= column || point.x >= x; }
+    };
+
     Walked& walked(std::size_t line);
-    // Walks on until `done(point)` or the end; returns the last point.
-    template <class Done>
-    Point walkOn(Walked& walk, Done done);
+    // Walks on until the target or the end; returns the last point.
+    Point walkOn(Walked& walk, Target target);
+    void walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target);
     Point startFor(Walked& walk, std::size_t column);  // a point at or before `column`
     Point startForX(Walked& walk, Fixed x);             // a point at or before x
     void addPoint(Walked& walk, const Point& point) noexcept;
@@ -124,8 +139,12 @@ private:
     Fixed wrapWidth_ = kPixel;
     std::array<Walked, kSlots> walked_{};
     Wrapped wrapped_;
-    Fixed widest_ = 0;
-    bool longestMeasured_ = false;
+    Fixed widest_ = 0;               // of what was walked
+    bool longestMeasured_ = false;   // or bounded
+    static constexpr std::size_t kBoundedBytes = std::size_t{1} << 20;
+    std::size_t boundedLine_ = static_cast<std::size_t>(-1);  // a line whose width is bounded, not measured
+    Fixed bound_ = 0;
+    std::uint64_t columnsWalked_ = 0;
     bool outOfMemory_ = false;
 };
 

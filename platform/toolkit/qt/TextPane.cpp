@@ -195,15 +195,13 @@ QVariant TextPane::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- Following the core
 
 void TextPane::failed(std::exception_ptr error, bool ofShowing) noexcept {
-    if (reportPending_ || (ofShowing && showingFailureReported_)) return;
-    if (ofShowing) showingFailureReported_ = true;
-    reportPending_ = true;
+    if (!failures_.take(ofShowing)) return;
     // Reported from the event loop: a box shown from inside a paint or a
     // key would run its own loop there.
     QMetaObject::invokeMethod(
         this,
         [this, error] {
-            reportPending_ = false;
+            failures_.delivered();
             if (failureHandler_) failureHandler_(error);
         },
         Qt::QueuedConnection);

@@ -22,6 +22,7 @@
 
 #include "platform/toolkit/LineStore.h"
 #include "platform/toolkit/pane/Editor.h"
+#include "platform/toolkit/pane/Guarded.h"
 
 namespace toolkit::qt {
 
@@ -156,7 +157,7 @@ private:
     void failed(std::exception_ptr error, bool ofShowing) noexcept;
     void follow();
     void syncScrollBars();
-    void contentChanged() noexcept { showingFailureReported_ = false; }
+    void contentChanged() noexcept { failures_.contentChanged(); }
     void resetFont();
     void restartBlink();
     void showContextMenu(QPoint globalPosition);
@@ -176,8 +177,7 @@ private:
     QPoint dragPoint_;               // the last mouse position of the drag
     int wheelRemainder_ = 0;         // wheel angle not yet turned into rows
     QRect caretRect_;                // as last laid out, for the input method
-    bool showingFailureReported_ = false;  // since the content last changed
-    bool reportPending_ = false;           // a failure waits to be reported
+    pane::FailureReports failures_;
     std::function<void(std::exception_ptr)> failureHandler_;
     std::optional<std::uint64_t> announcedLength_;  // the text's, at the last change heard; none: not known
     std::optional<std::pair<Position, Position>> announcedCaret_;  // caret and anchor, as last heard
@@ -185,17 +185,8 @@ private:
 
 template <class Handling>
 void TextPane::guarded(Handling handling, bool ofShowing) noexcept {
-    try {
-        handling();
-        follow();
-    } catch (...) {
-        failed(std::current_exception(), ofShowing);
-        try {
-            follow();
-        } catch (...) {
-            // The pane shows what it has; the failure is reported already.
-        }
-    }
+    pane::runGuarded(handling, [this] { follow(); },
+                     [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); });
 }
 
 }  // namespace toolkit::qt

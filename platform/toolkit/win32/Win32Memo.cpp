@@ -90,13 +90,13 @@ void Win32Memo::setScrollBars(ScrollBars scrollBars) {
 }
 
 void Win32Memo::clear() {
-    showingFailureReported_ = false;
+    failures_.contentChanged();
     editor_.clear();
     follow();
 }
 
 void Win32Memo::appendLines(LineStore&& lines) {
-    showingFailureReported_ = false;
+    failures_.contentChanged();
     editor_.append(std::move(lines));
     follow();
 }
@@ -104,15 +104,13 @@ void Win32Memo::appendLines(LineStore&& lines) {
 // ---- Following the core
 
 void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
-    if (reportPending_ || (ofShowing && showingFailureReported_)) return;
-    if (ofShowing) showingFailureReported_ = true;
-    reportPending_ = true;
+    if (!failures_.take(ofShowing)) return;
     pendingFailure_ = error;
     PostMessageW(handle(), kFailedMessage, 0, 0);
 }
 
 LRESULT Win32Memo::failureReported() {
-    reportPending_ = false;
+    failures_.delivered();
     if (const std::exception_ptr error = std::exchange(pendingFailure_, nullptr)) events_.peerFailed(error);
     return 0;
 }

@@ -8,13 +8,13 @@
 // ES_AUTOHSCROLL in its style as such a control would.
 
 #include <exception>
-#include <type_traits>
 
 #include <windows.h>
 #include <imm.h>
 
 #include "Win32Control.h"
 #include "platform/toolkit/pane/Editor.h"
+#include "platform/toolkit/pane/Guarded.h"
 
 namespace toolkit::win32 {
 
@@ -131,8 +131,7 @@ private:
     int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
-    bool showingFailureReported_ = false;  // since the content last changed
-    bool reportPending_ = false;           // a failure waits to be reported
+    pane::FailureReports failures_;
     std::exception_ptr pendingFailure_;
     pane::Position announcedCaret_;   // caret and anchor, as last told
     pane::Position announcedAnchor_;
@@ -140,22 +139,14 @@ private:
 
 template <class Handling>
 LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {
-    LRESULT result = 0;
-    try {
-        if constexpr (std::is_void_v<decltype(handling())>)
-            handling();
-        else
-            result = handling();
-        follow();
-    } catch (...) {
-        failed(std::current_exception(), ofShowing);
-        try {
-            follow();
-        } catch (...) {
-            // The pane shows what it has; the failure is reported already.
-        }
+    const auto catchUp = [this] { follow(); };
+    const auto report = [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); };
+    if constexpr (std::is_void_v<std::invoke_result_t<Handling&>>) {
+        pane::runGuarded(handling, catchUp, report);
+        return 0;
+    } else {
+        return static_cast<LRESULT>(pane::runGuarded(handling, catchUp, report));
     }
-    return result;
 }
 
 }  // namespace toolkit::win32

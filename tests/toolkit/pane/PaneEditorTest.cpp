@@ -313,31 +313,41 @@ TEST(PaneEditor, ALongLineIsPaintedOnlyWhereItIsShownAndScrollsToItsEnd) {
     const std::string line = concat({repeat('x', 10'000'000), "THE END"});
     toolkit::LineStore store;
     store.append("first");
-    store.append(line);
+    store.appendTaken(std::string(line));
     pane.editor.append(std::move(store));
     RecordingSink sink;
     pane.paintedRows(&sink);
+    const ScrollBar before = pane.editor.horizontalBar();
     std::size_t painted = 0;
     for (const auto& run : sink.runs) painted += run.text.size();
     EXPECT_LE(painted, 5u + 300 / 8 + 2) << "only what the viewport shows";
+    EXPECT_LT(pane.editor.columnsWalked(), 1000u) << "nor was more of the line walked";
+    EXPECT_GE(before.maximum, 10'000'000 * 8 - 300) << "the bar covers the line before it is measured";
 
+    // The thumb dragged to the end shows the end, where the bar then ends.
+    pane.editor.scrollHorizontallyTo(before.maximum);
+    auto rows = pane.paintedRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 7), u"THE END");
+    const ScrollBar measured = pane.editor.horizontalBar();
+    EXPECT_EQ(measured.value, measured.maximum);
+    EXPECT_EQ(measured.maximum, static_cast<int>(line.size() * 8 + 3 - 300));
+
+    pane.editor.scrollHorizontallyTo(0);
     pane.editor.select({1, 0}, {1, 0});
     pane.press(Key::End);
     EXPECT_EQ(pane.editor.caret(), (Position{1, line.size()}));
-    const ScrollBar bar = pane.editor.horizontalBar();
-    EXPECT_EQ(bar.value, bar.maximum) << "at the far end";
-    const auto rows = pane.paintedRows();
-    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(pane.editor.horizontalBar().value, measured.maximum) << "End goes as far";
+    rows = pane.paintedRows();
     EXPECT_EQ(rows[1].substr(rows[1].size() - 7), u"THE END");
     EXPECT_LE(rows[1].size(), 300u / 8 + 2);
     const Rect caret = pane.editor.caretRect();
     EXPECT_GE(caret.left, 0);
     EXPECT_LT(caret.left, 300);
 
-    // Back to the start through the scroll bar, and to the middle.
     pane.editor.scrollHorizontallyTo(0);
     EXPECT_EQ(pane.paintedRows()[1].substr(0, 3), u"xxx");
-    pane.editor.scrollHorizontallyTo(bar.maximum / 2);
+    pane.editor.scrollHorizontallyTo(measured.maximum / 2);
     EXPECT_EQ(pane.paintedRows()[1], u16(repeat('x', pane.paintedRows()[1].size())));
 }
 

@@ -12,7 +12,7 @@
 #include "Win32TestSupport.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
-#include "ui/WindowDriver.h"
+#include "ui/OutOfMemoryRun.h"
 
 namespace {
 
@@ -31,34 +31,9 @@ double idleSeconds() {
     TempDir folder;
     const std::string first = folder.writeSparse("first.txt", std::uint64_t{3} << 29, "a\r\n");
     const std::string second = folder.write("second.txt", "b\r\n");
-    const std::string small1 = folder.write("small1.txt", "same\r\nold\r\n");
-    const std::string small2 = folder.write("small2.txt", "same\r\nnew\r\n");
-
     auto window = startWindow();
-    window->type(first);
-    window->press(Key::Enter);
-    window->type(second);
-    window->press(Key::Enter);
-    window->press(Key::Enter);
-    const auto boxes = window->takeErrorBoxes();
-    for (const auto& box : boxes) std::fprintf(stderr, "box: %s\n", box.text.c_str());
-    const bool panesShown = window->lines("Memo1").size() <= 1 && window->lines("Memo2").size() <= 1;
-
-    window->click("Edit1");
-    window->press(Key::End);
-    window->press(Key::Home, Shift);
-    window->type(small1);
-    window->press(Key::Enter);
-    window->type(small2);
-    window->press(Key::Enter);
-    window->press(Key::Enter);
-    const bool smallRunRight = window->takeErrorBoxes().empty() && window->text("Label6") == "2" &&
-                               window->lines("Memo1") == std::vector<std::string>{"old"} &&
-                               window->lines("Memo2") == std::vector<std::string>{"new"};
-    const double idle = idleSeconds();
-    std::fprintf(stderr, "boxes=%zu panes=%d small run=%d idle=%s\n", boxes.size(), panesShown, smallRunRight,
-                 idle < 0.1 ? "yes" : "no");
-    std::fflush(stderr);
+    const OutOfMemorySeen seen = runTooLargeThenSmall(*window, first, second);
+    reportSeen(seen, idleSeconds());
     std::_Exit(0);
 }
 
@@ -81,14 +56,7 @@ void reserveAllBut(std::size_t headroom) {
     auto window = startWindow();
     window->click("Memo3");
     window->type("ok");
-    const std::wstring big(30'000'000, L'p');
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (big.size() + 1) * sizeof(wchar_t));
-    std::copy_n(big.c_str(), big.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
+    setClipboardText(std::wstring(30'000'000, L'p'));
     const std::vector<std::string> before = window->lines("Memo3");
     reserveAllBut(std::size_t{32} << 20);
 
@@ -115,6 +83,5 @@ TEST(Win32WindowOutOfMemory, APasteThatDoesNotFitEndsInOneBoxAndLeavesTheReportP
 
 TEST(Win32WindowOutOfMemory, ALineOfOneAndAHalfGigabytesEndsInOneBoxAndTheWindowGoesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runOutOfMemoryCase(), ::testing::ExitedWithCode(0),
-                "box: Out of memory\\.\nboxes=1 panes=1 small run=1 idle=yes");
+    EXPECT_EXIT(runOutOfMemoryCase(), ::testing::ExitedWithCode(0), kOneOutOfMemoryBox);
 }

@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <imm.h>
 
-#include "Win32TestSupport.h"
+#include "Win32FormTest.h"
 #include "platform/toolkit/TMemo.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Memo.h"
@@ -45,46 +45,14 @@ Selection selectionOf(HWND pane) {
     return {start, end};
 }
 
-std::wstring clipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
-void setClipboardText(const std::wstring& text) {
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-}
-
-class Win32Pane : public ::testing::Test {
+class Win32Pane : public Win32FormTest<PaneForm> {
 protected:
     void SetUp() override {
-        application = startApplication();
-        form = &application->createForm<PaneForm>();
-        form->peer().show(toolkit::ShowCommand::Normal);
-        ASSERT_TRUE(waitUntilActive(windowOf(*form)));
+        Win32FormTest::SetUp();
         diffs = windowOf(*form, "Diffs");
         report = windowOf(*form, "Report");
     }
 
-    void key(WORD virtualKey, unsigned modifiers = Held_None) {
-        sendKey(virtualKey, modifiers);
-        settle();
-    }
-    void type(std::string_view utf8) {
-        sendCharacters(toolkit::win32::widen(utf8));
-        settle();
-    }
     void mouse(HWND pane, POINT at, MouseAction action) {
         sendMouse(pane, at, action);
         settle();
@@ -102,8 +70,6 @@ protected:
         return {2 + before.cx + 1, row * metrics.tmHeight + metrics.tmHeight / 2};
     }
 
-    std::unique_ptr<toolkit::TApplication> application;
-    PaneForm* form = nullptr;
     HWND diffs = nullptr;
     HWND report = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Win32TestSupport.h"
+#include "Win32FormTest.h"
 #include "platform/toolkit/DisplayText.h"
 #include "platform/toolkit/TEdit.h"
 #include "platform/toolkit/TMemo.h"
@@ -58,32 +58,18 @@ public:
     std::vector<std::string> changes;
 };
 
-class Win32Peers : public ::testing::Test {
+class Win32Peers : public Win32FormTest<RecordingForm> {
 protected:
     void SetUp() override {
-        application = startApplication();
-        form = &application->createForm<RecordingForm>();
-        form->peer().show(toolkit::ShowCommand::Normal);
-        ASSERT_TRUE(waitUntilActive(windowOf(*form)));
+        Win32FormTest::SetUp();
         form->Box.setFocus();
         settle();
     }
 
-    void key(WORD virtualKey, unsigned modifiers = Held_None) {
-        sendKey(virtualKey, modifiers);
-        settle();
-    }
-    void type(std::string_view utf8) {
-        sendCharacters(widen(utf8));
-        settle();
-    }
     void click(const char* control) {
         sendClick(windowOf(*form, control));
         settle();
     }
-
-    std::unique_ptr<toolkit::TApplication> application;
-    RecordingForm* form = nullptr;
 };
 
 using Keys = std::vector<RecordingForm::TypedKey>;

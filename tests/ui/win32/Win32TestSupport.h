@@ -79,3 +79,7 @@ std::wstring windowText(HWND window);
 SIZE textExtent(HWND control, const std::wstring& text);
 // A control's place in its parent's client area.
 RECT placeInParent(HWND control);
+
+// The text on the clipboard, and text put there, as another program would.
+std::wstring clipboardText();
+void setClipboardText(const std::wstring& text);
