@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/ui/win32/Win32TestSupport.h"
+#include "WindowBenchSupport.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -131,24 +132,13 @@ int timeKeys(TForm1& form) {
         }
         if (typed.size() > 1) keys.push_back(spent);
     }
-    if (form.Edit2.text() != path) {
-        std::fprintf(stderr, "the second path box does not repeat the first\n");
-        return 1;
-    }
-    std::sort(keys.begin(), keys.end());
-    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
-                keys.front(), keys.back());
-    return 0;
+    return reportKeys(form.Edit2.text(), path, keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
-    if (!keys && argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
-        return 2;
-    }
+    const bool keys = keysAsked(argc, argv);
     // The toolkit sees the program's name alone, and may end argv after it.
     const std::string first = argc == 3 ? argv[1] : "";
     const std::string second = argc == 3 ? argv[2] : "";

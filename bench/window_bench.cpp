@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowBenchSupport.h"
 #include "platform/toolkit/qt/TextPane.h"
 #include "ui/Shell.h"
 
@@ -148,24 +149,13 @@ int timeKeys(TForm1& form, QWidget* window) {
         if (key != path) keys.push_back(millisecondsOf(timer));
     }
     paintNow(window);
-    if (form.Edit2.text() != path) {
-        std::fprintf(stderr, "the second path box does not repeat the first\n");
-        return 1;
-    }
-    std::sort(keys.begin(), keys.end());
-    std::printf("%.3f ms per key, the median of %zu keys (%.3f to %.3f)\n", keys[keys.size() / 2], keys.size(),
-                keys.front(), keys.back());
-    return 0;
+    return reportKeys(form.Edit2.text(), path, keys);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keys = argc == 2 && std::strcmp(argv[1], "--keys") == 0;
-    if (!keys && argc != 3) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n", argv[0], argv[0]);
-        return 2;
-    }
+    const bool keys = keysAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.
     const std::string first = argc == 3 ? argv[1] : "";

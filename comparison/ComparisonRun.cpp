@@ -5,6 +5,7 @@
 #include <string>
 
 #include "IoCheck.h"
+#include "PairReading.h"
 
 namespace comparison {
 
@@ -39,6 +40,33 @@ std::string decimal(std::int64_t value) {
     return text;
 }
 
+// Each differing pair: its number into the list, its lines into the panes.
+struct Differences final : DifferenceSink {
+    explicit Differences(const ResultPlaces& places) : places(places) {}
+
+    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
+        appendDecimal(list, lineNumber);
+        list += ',';
+        put(places.firstFilePane, first);
+        put(places.secondFilePane, second);
+        ++count;
+    }
+
+    // A line that the reader has no more use for is handed over, so that a
+    // pane may keep a long one without a copy.
+    static void put(LinePane& pane, DifferingLine line) {
+        if (line.spare) {
+            pane.takeLine(std::move(*line.spare));
+        } else {
+            pane.appendLine(line.bytes);
+        }
+    }
+
+    const ResultPlaces& places;
+    std::string list;  // "3,7,12,": every entry keeps its comma
+    std::int64_t count = 0;
+};
+
 }  // namespace
 
 void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
@@ -55,30 +83,9 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
     secondReader.open();
     checkIO();
 
-    // 64-bit, so that line numbers stay exact past 2^31 lines.
-    std::int64_t lineTotal = 0;
-    std::int64_t differenceCount = 0;
-    std::string differenceList;  // "3,7,12,": every entry keeps its comma
-    Line first;
-    Line second;
-    bool firstEnded = false;
-    while (!firstEnded) {
-        firstReader.readLine(first);
-        checkIO();
-        const bool same = secondReader.readLineComparing(first, second);  // fills second only when it differs
-        checkIO();
-        ++lineTotal;
-        if (!same) {
-            appendDecimal(differenceList, lineTotal);
-            differenceList += ',';
-            // The next read replaces both lines: the panes may keep them.
-            places.firstFilePane.takeLine(std::move(first));
-            places.secondFilePane.takeLine(std::move(second));
-            ++differenceCount;
-        }
-        firstEnded = firstReader.eof();
-        checkIO();
-    }
+    Differences differences(places);
+    const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
+    std::string& differenceList = differences.list;
 
     if (differenceList.empty()) {
         differenceList = kNoDifferencesList;
@@ -95,7 +102,7 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
     places.statusLabel.setText(kDoneStatus);
     places.reportPane.appendLine(differenceList);
     std::string summary(kSummaryPrefix);
-    appendDecimal(summary, differenceCount);
+    appendDecimal(summary, differences.count);
     summary += kSummarySuffix;
     places.reportPane.appendLine(summary);
 }

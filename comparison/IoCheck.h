@@ -13,6 +13,9 @@ namespace comparison {
 inline constexpr std::int32_t kOpenUnassigned = 102;
 inline constexpr std::int32_t kCloseNotOpen = 103;
 inline constexpr std::int32_t kReadNotOpen = 104;
+// A path that no file can have here: too long, or holding a zero byte. The
+// system's number for a path it cannot find, so that it reads the same.
+inline constexpr std::int32_t kInvalidPath = 3;
 
 // The pending result of the calling thread, shared by every reader used on
 // it; 0 means that no failure is pending.

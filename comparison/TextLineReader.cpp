@@ -14,10 +14,6 @@ namespace comparison {
 
 namespace {
 
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kEndOfText = 26;
-
 void setPendingSystemError() {
     setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
 }
@@ -26,39 +22,35 @@ void setPendingSystemError() {
 
 void TextLineReader::markLineStops() noexcept {
     static_assert(kBlockSize == 128, "two 64-bit words of line stops");
+    std::uint64_t stops[2] = {};
 #if defined(__SSE2__)
     // Sixteen bytes at a time, over the whole block: the bits of bytes past
     // the end are cleared afterwards.
-    const __m128i carriageReturns = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-    const __m128i endsOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
-    const auto stopsIn16 = [&](std::uint32_t at) -> std::uint64_t {
+    const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    for (std::uint32_t at = 0; at < kBlockSize; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_ + at));
-        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturns),
-                                           _mm_cmpeq_epi8(bytes, endsOfText));
-        return static_cast<std::uint16_t>(_mm_movemask_epi8(stops));
-    };
-    const auto stopsIn64 = [&](std::uint32_t at) {
-        return stopsIn16(at) | stopsIn16(at + 16) << 16 | stopsIn16(at + 32) << 32 | stopsIn16(at + 48) << 48;
-    };
-    std::uint64_t low = stopsIn64(0);
-    std::uint64_t high = stopsIn64(64);
-    if (end_ < 64) {
-        low &= (std::uint64_t{1} << end_) - 1;
-        high = 0;
-    } else if (end_ < 128) {
-        high &= (std::uint64_t{1} << (end_ - 64)) - 1;
+        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfText));
+        stops[at / 64] |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (at % 64);
     }
-    lineStops_[0] = low;
-    lineStops_[1] = high;
+    if (end_ < 64) {
+        stops[0] &= (std::uint64_t{1} << end_) - 1;
+        stops[1] = 0;
+    } else if (end_ < 128) {
+        stops[1] &= (std::uint64_t{1} << (end_ - 64)) - 1;
+    }
 #else
-    lineStops_[0] = lineStops_[1] = 0;
     for (std::uint32_t at = 0; at < end_; ++at)
         if (buffer_[at] == kCarriageReturn || buffer_[at] == kEndOfText)
-            lineStops_[at / 64] |= std::uint64_t{1} << (at % 64);
+            stops[at / 64] |= std::uint64_t{1} << (at % 64);
 #endif
+    lineStops_[0] = stops[0];
+    lineStops_[1] = stops[1];
+    stopsMarked_ = true;
 }
 
-std::uint32_t TextLineReader::nextLineStop() const noexcept {
+std::uint32_t TextLineReader::nextLineStop() noexcept {
+    if (!stopsMarked_) markLineStops();
     for (std::uint32_t word = position_ / 64; word < 2; ++word) {
         std::uint64_t stops = lineStops_[word];
         if (word == position_ / 64) stops &= ~std::uint64_t{0} << (position_ % 64);
@@ -67,12 +59,20 @@ std::uint32_t TextLineReader::nextLineStop() const noexcept {
     return end_;
 }
 
+bool TextLineReader::lineLiesInBuffer(std::uint32_t& stop) noexcept {
+    if (position_ == end_) return false;
+    stop = nextLineStop();
+    // The line end takes no fetch either: a 26 is not consumed, and the
+    // byte after a carriage return is there to look at.
+    return stop < end_ && (buffer_[stop] == kEndOfText || stop + 1 < end_);
+}
+
 void TextLineReader::assign(std::string_view path) {
-    path = path.substr(0, path.find('\0'));
-    path_.assign(path.substr(0, kMaxPathLength));
+    path_.assign(path);
     state_ = State::Closed;
     handle_ = nullptr;
     position_ = end_ = 0;
+    stopsMarked_ = false;
 }
 
 void TextLineReader::open() {
@@ -83,8 +83,16 @@ void TextLineReader::open() {
     if (state_ == State::Open) close();
     state_ = State::Open;
     position_ = end_ = 0;
+    stopsMarked_ = false;
     if (!path_.empty()) {
         source_ = Source::File;
+        if (path_.size() > kMaxPathLength || path_.find('\0') != std::string::npos) {
+            // Cut to what the system takes, it would name another file.
+            setPendingIOResult(kInvalidPath);
+            state_ = State::Closed;
+            handle_ = nullptr;
+            return;
+        }
         handle_ = files::CreateFileA(path_.c_str(), files::GENERIC_READ, files::FILE_SHARE_READ,
                                      nullptr, files::OPEN_EXISTING,
                                      files::FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -101,6 +109,7 @@ void TextLineReader::open() {
 
 bool TextLineReader::fetchBlock() {
     position_ = end_ = 0;
+    stopsMarked_ = false;
     files::DWORD count = 0;
     if (!files::ReadFile(handle_, buffer_, kBlockSize, &count, nullptr)) {
         const files::DWORD error = files::GetLastError();
@@ -117,7 +126,6 @@ bool TextLineReader::fetchBlock() {
         count = 1;
     }
     end_ = count;
-    markLineStops();
     return true;
 }
 
@@ -131,7 +139,7 @@ inline void TextLineReader::readContent(TakePiece takePiece) {
     }
 }
 
-inline void TextLineReader::consumeLineEnd() {
+void TextLineReader::consumeLineEnd() {
     // Line end: up to and including the next 13, stopping before a 26. The
     // content step stopped at that 13, unless a fetch failed: only then can
     // other bytes come first.
@@ -153,18 +161,50 @@ void TextLineReader::readLine(Line& line) {
         setPendingIOResult(kReadNotOpen);
         return;
     }
+    readRestOfLine(line);
+}
+
+void TextLineReader::readRestOfLine(Line& line) {
     readContent([&](const char* piece, std::size_t size) { line.append(piece, size); });
     consumeLineEnd();
 }
 
-bool TextLineReader::readLineComparing(const Line& other, Line& line) {
+std::string_view TextLineReader::readLineInPlace(Line& spill) {
+    spill.clear();
+    if (state_ != State::Open) {
+        setPendingIOResult(kReadNotOpen);
+        return spill;
+    }
+    if (std::uint32_t stop; lineLiesInBuffer(stop)) {
+        const std::string_view line(reinterpret_cast<const char*>(buffer_ + position_), stop - position_);
+        position_ = stop;
+        consumeLineEnd();
+        return line;
+    }
+    readRestOfLine(spill);
+    return spill;
+}
+
+bool TextLineReader::readLineComparing(std::string_view other, Line& line) {
     line.clear();
     if (state_ != State::Open) {
         setPendingIOResult(kReadNotOpen);
         return other.empty();
     }
-    bool same = true;         // the line so far is other's beginning...
-    std::size_t matched = 0;  // ...of this length; line is still empty
+    if (std::uint32_t stop; lineLiesInBuffer(stop)) {
+        const char* bytes = reinterpret_cast<const char*>(buffer_ + position_);
+        const std::size_t size = stop - position_;
+        const bool same = size == other.size() && std::memcmp(bytes, other.data(), size) == 0;
+        if (!same) line.assign(bytes, size);
+        position_ = stop;
+        consumeLineEnd();
+        return same;
+    }
+    return compareRestOfLine(other, 0, line);
+}
+
+bool TextLineReader::compareRestOfLine(std::string_view other, std::size_t matched, Line& line) {
+    bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
         if (same) {
             if (size <= other.size() - matched && std::memcmp(other.data() + matched, piece, size) == 0) {
@@ -175,14 +215,14 @@ bool TextLineReader::readLineComparing(const Line& other, Line& line) {
             // Room for a line as long as the other at once: growing from
             // the matched part would hold two copies of it for a moment.
             line.reserve(std::max(other.size(), matched + size));
-            line.assign(other, 0, matched);
+            line.assign(other.substr(0, matched));
         }
         line.append(piece, size);
     });
     consumeLineEnd();
     if (same && matched != other.size()) {
         same = false;  // a beginning of other, but shorter
-        line.assign(other, 0, matched);
+        line.assign(other.substr(0, matched));
     }
     return same;
 }

@@ -18,25 +18,32 @@ namespace comparison {
 // A line without its line end: any bytes but 13 and 26, zero bytes included.
 using Line = std::string;
 
+// The bytes with a meaning.
+inline constexpr unsigned char kCarriageReturn = 13;  // ends a line
+inline constexpr unsigned char kLineFeed = 10;        // right after a 13, part of the line end
+inline constexpr unsigned char kEndOfText = 26;       // ends the input, and is never consumed
+
 class TextLineReader {
 public:
     // Every fetch asks the system for exactly this many bytes.
     static constexpr std::uint32_t kBlockSize = 128;
-    // The longest path kept; a longer one is cut without notice.
+    // The longest path that can be opened; a longer one is refused.
     static constexpr std::size_t kMaxPathLength = 259;
 
     TextLineReader() = default;
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
-    // Closed, with the path up to its first zero byte and at most 259 bytes
-    // long, and an empty buffer. Releases nothing: a file still open stays
-    // open and can no longer be reached through this reader. Cannot fail.
+    // Closed, with the path as given and an empty buffer. Releases nothing:
+    // a file still open stays open and can no longer be reached through
+    // this reader. Cannot fail.
     void assign(std::string_view path);
 
     // Opens the assigned file, or the standard input for an empty path. An
     // open reader is closed first; a failure of that close stays pending but
-    // does not stop the open. Pending: 102, or the system's error number.
+    // does not stop the open. A path longer than kMaxPathLength bytes, or
+    // one holding a zero byte, opens nothing: 3, as for a path the system
+    // cannot find. Pending: 102, 3, or the system's error number.
     void open();
 
     // Replaces `line` with the next line and moves past its line end. Once
@@ -44,11 +51,17 @@ public:
     // asking the system. Pending: 104, or the system's error number.
     void readLine(Line& line);
 
+    // Reads the next line as readLine does, without copying it where it can
+    // be helped: the view is into the reader's own buffer when the line lies
+    // within the block fetched last, else into `spill`, which then holds the
+    // line. The view stays valid until the next operation on this reader.
+    std::string_view readLineInPlace(Line& spill);
+
     // Reads the next line as readLine does and answers whether it equals
     // `other`. Comparing while reading spares copying the bytes of a line
     // that turns out equal: `line` receives the line only when it differs,
     // and is left empty otherwise.
-    bool readLineComparing(const Line& other, Line& line);
+    bool readLineComparing(std::string_view other, Line& line);
 
     // Whether the input has ended; consumes nothing and looks at most one
     // block ahead. Pending: 104, or the system's error number.
@@ -67,6 +80,9 @@ public:
     const std::string& path() const noexcept { return path_; }
 
 private:
+    // Reads two readers in step, pair by pair, over their buffers at once.
+    friend class PairReader;
+
     enum class State { Unassigned, Closed, Open };
     enum class Source { File, StandardInput };
 
@@ -80,24 +96,39 @@ private:
     // Line end: up to and including the next 13, stopping before a 26, and
     // a 10 right after that 13.
     void consumeLineEnd();
+    // The rest of a line whose beginning is in `line` already: what a read
+    // line does after its first fetch.
+    void readRestOfLine(Line& line);
+    // The rest of a line whose first `matched` bytes were found equal to the
+    // beginning of `other`: what readLineComparing does after its first
+    // fetch. Fills `line` only when the whole line differs from `other`.
+    bool compareRestOfLine(std::string_view other, std::size_t matched, Line& line);
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.
     bool haveByte() { return position_ < end_ || fetchBlock(); }
 
-    // Finds every 13 and 26 in a newly fetched block at once, which is much
-    // cheaper than looking for them line by line.
+    // Finds every 13 and 26 in the block at once, which is much cheaper than
+    // looking for them line by line; done when first needed.
     void markLineStops() noexcept;
     // The index of the first 13 or 26 at or after position_, or end_.
-    std::uint32_t nextLineStop() const noexcept;
+    std::uint32_t nextLineStop() noexcept;
+    // Whether the next line, with its line end, lies in the buffer, so that
+    // reading it takes no fetch; then `stop` is the index of its 13 or 26.
+    bool lineLiesInBuffer(std::uint32_t& stop) noexcept;
+    std::uint32_t held() const noexcept { return end_ - position_; }
+
+    // Room for reading 16 bytes at a time from any place of the block.
+    static constexpr std::uint32_t kScanRoom = 16;
 
     State state_ = State::Unassigned;
     Source source_ = Source::File;   // meaningful while open
-    std::string path_;               // at most kMaxPathLength bytes, no zero byte
+    std::string path_;               // as assigned
     void* handle_ = nullptr;         // the open file or standard input; null otherwise
-    unsigned char buffer_[kBlockSize] = {};
+    unsigned char buffer_[kBlockSize + kScanRoom] = {};  // the block; bytes past kBlockSize are never used
     std::uint32_t end_ = 0;          // valid bytes in buffer_
     std::uint32_t position_ = 0;     // next byte to consume; position_ <= end_
+    bool stopsMarked_ = false;       // lineStops_ describes this block
     std::uint64_t lineStops_[2] = {};  // bit i set: buffer_[i] is 13 or 26, for i < end_
 };
 

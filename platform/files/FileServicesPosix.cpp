@@ -19,7 +19,16 @@
 //
 // Share modes: POSIX has none, and advisory locks bind only programs that
 // ask for them, so the layer takes no lock. While a file is read, others may
-// write to it or delete it; a deleted file stays readable to its end.
+// write to it or delete it. Where
+// Windows refuses the writer, this layer notices the writing instead: what
+// identifies a regular file's content (device, inode, size, modification
+// and change times) is taken at open and compared when a read meets the
+// end, and at close. A file that changed, or that ended before the size it
+// had at open, fails that operation with 32, the number Windows gives while
+// another program holds the file; a file deleted while held still reads to
+// its end, where the change of its change time fails the read. Reading by
+// others changes nothing of it; pipes, terminals and devices, and the
+// standard input, are not looked at.
 //
 // Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
 // by one read() only when it is used up, and the reader's small requests are
@@ -39,6 +48,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace files {
@@ -47,6 +57,7 @@ namespace {
 
 constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_IO_DEVICE = 1117;
@@ -97,12 +108,40 @@ DWORD missingEntryError(const char* path) {
     return folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
+// What tells a regular file's content apart, as far as the system keeps it.
+struct Identity {
+    explicit Identity(const struct stat& status)
+        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
+          changed(status.st_ctim) {}
+
+    bool operator==(const Identity& other) const {
+        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
+               same(changed, other.changed);
+    }
+    static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+};
+
 struct OpenFile {
     explicit OpenFile(int descriptor) : fd(descriptor) {}
 
     int fd;
     ReadAhead readAhead;
+    std::optional<Identity> atOpen;  // for a regular file: what it was when opened
+    std::uint64_t bytesRead = 0;     // from the file so far
 };
+
+// Whether the regular file is still what it was at open; true for others.
+bool unchanged(const OpenFile& file) {
+    if (!file.atOpen) return true;
+    struct stat status;
+    return ::fstat(file.fd, &status) == 0 && Identity(status) == *file.atOpen;
+}
 
 // Waits until a descriptor that someone set to non-blocking has input.
 void awaitInput(int fd) {
@@ -112,17 +151,25 @@ void awaitInput(int fd) {
 }
 
 // The one read() that fills the read-ahead: 0 and the count, or the
-// Windows error number.
-DWORD fetch(int fd, unsigned char* into, std::size_t size, std::size_t& got) {
+// Windows error number. Meeting the end of a regular file, it checks that
+// the file is whole and unchanged.
+DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     for (;;) {
-        const ssize_t count = ::read(fd, into, size);
-        if (count >= 0) {
+        const ssize_t count = ::read(file.fd, into, size);
+        if (count > 0) {
+            file.bytesRead += static_cast<std::uint64_t>(count);
             got = static_cast<std::size_t>(count);
+            return 0;
+        }
+        if (count == 0) {
+            const bool whole = !file.atOpen || file.bytesRead >= static_cast<std::uint64_t>(file.atOpen->size);
+            if (!whole || !unchanged(file)) return ERROR_SHARING_VIOLATION;
+            got = 0;
             return 0;
         }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            awaitInput(fd);
+            awaitInput(file.fd);
             continue;
         }
         return windowsError(errno);
@@ -167,34 +214,38 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         ::close(fd);
         return refused(error ? error : ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (S_ISREG(status.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (S_ISREG(status.st_mode)) {
+        file->atOpen.emplace(status);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
     return file;
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED /*overlapped*/) {
-    if (bytesRead) *bytesRead = 0;
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        if (bytesRead) *bytesRead = 0;
+        return failed(ERROR_INVALID_HANDLE);
+    }
     auto& file = *static_cast<OpenFile*>(handle);
-    DWORD delivered = 0;
-    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
-                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                return fetch(file.fd, into, size, got);
-                                            });
-    if (error) return failed(error);
-    if (bytesRead) *bytesRead = delivered;
-    return TRUE;
+    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
+                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                 return fetch(file, into, size, got);
+                                             });
+    return error ? failed(error) : TRUE;
 }
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
     auto* file = static_cast<OpenFile*>(handle);
     if (file == standardInput()) return TRUE;  // kept open for the life of the process
+    const bool wasUnchanged = unchanged(*file);
     const int result = ::close(file->fd);
     const int closeError = errno;
     delete file;
     // The descriptor is gone even when close() reports a failure (Linux).
     if (result != 0 && closeError != EINTR) return failed(windowsError(closeError));
+    if (!wasUnchanged) return failed(ERROR_SHARING_VIOLATION);
     return TRUE;
 }
 

@@ -68,17 +68,16 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED /*overlapped*/) {
-    if (bytesRead) *bytesRead = 0;
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        if (bytesRead) *bytesRead = 0;
+        return failed(ERROR_INVALID_HANDLE);
+    }
     auto& file = *static_cast<OpenFile*>(handle);
-    DWORD delivered = 0;
-    const DWORD error = file.readAhead.read(buffer, bytesToRead, delivered,
-                                            [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                return fetch(file, into, size, got);
-                                            });
-    if (error) return failed(error);
-    if (bytesRead) *bytesRead = delivered;
-    return TRUE;
+    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
+                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                 return fetch(file, into, size, got);
+                                             });
+    return error ? failed(error) : TRUE;
 }
 
 BOOL CloseHandle(HANDLE handle) {

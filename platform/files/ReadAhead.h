@@ -17,6 +17,22 @@ class ReadAhead {
 public:
     static constexpr std::size_t kSize = 64 * 1024;
 
+    // ReadFile on a handle with this read-ahead: `count` bytes, or as many
+    // as it holds, into `to`, their number into *delivered (when given).
+    // The usual request, when the read-ahead holds it, takes no call; any
+    // other goes to read(), with the layer's fetch. Answers the error
+    // number of a failed fill; else 0.
+    template <class Fetch>
+    DWORD serve(void* to, DWORD count, DWORD* delivered, Fetch&& fetch) {
+        if (count == kUsualRequest && end_ - next_ >= kUsualRequest) {
+            std::memcpy(to, bytes_.get() + next_, kUsualRequest);
+            next_ += kUsualRequest;
+            if (delivered) *delivered = kUsualRequest;
+            return 0;
+        }
+        return serveOtherwise(to, count, delivered, fetch);
+    }
+
     // Copies up to `count` bytes into `to` and sets `delivered`, 0 at the
     // end of the input. When nothing is held, fills first by calling
     //   DWORD fetch(unsigned char* into, std::size_t size, std::size_t& got)
@@ -31,14 +47,18 @@ public:
             if (const DWORD error = fill(count, fetch)) return error;
         }
         const std::size_t size = std::min<std::size_t>(count, end_ - next_);
-        if (size == kUsualRequest) {
-            std::memcpy(to, bytes_.get() + next_, kUsualRequest);  // a fixed size: copied inline
-        } else {
-            std::memcpy(to, bytes_.get() + next_, size);
-        }
+        std::memcpy(to, bytes_.get() + next_, size);
         next_ += size;
         delivered = static_cast<DWORD>(size);
         return 0;
+    }
+
+    template <class Fetch>
+    [[gnu::noinline]] DWORD serveOtherwise(void* to, DWORD count, DWORD* delivered, Fetch& fetch) {
+        DWORD got = 0;
+        const DWORD error = read(to, count, got, fetch);
+        if (delivered) *delivered = got;
+        return error;
     }
 
     // Forgets what is held, keeping the memory.

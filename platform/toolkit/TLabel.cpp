@@ -9,6 +9,7 @@ TLabel::TLabel(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.application().backend().createLabel(owner.peer(), *this)) {}
 
 void TLabel::setCaption(std::string_view caption) {
+    if (caption == caption_) return;  // nothing to show anew: no repaint, no new size
     caption_ = caption;
     peer_->setText(caption);
     fitToText();

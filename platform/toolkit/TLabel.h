@@ -17,6 +17,8 @@ public:
     TLabel(TForm& owner, std::string name);
 
     const std::string& caption() const { return caption_; }
+    // Shows the text and fits the label to it; the text it shows already
+    // changes nothing, so clearing a clear label costs no repaint.
     void setCaption(std::string_view caption);
 
     // Its own colour; without one, the form's.

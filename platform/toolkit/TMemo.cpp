@@ -8,6 +8,11 @@ namespace toolkit {
 TMemo::TMemo(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.application().backend().createMemo(owner.peer(), *this)) {}
 
+void TMemo::clear() {
+    if (peer_->lineCount() == 0) return;
+    peer_->clear();
+}
+
 void TMemo::appendLine(std::string_view line) {
     LineStore one;
     one.append(line);

@@ -17,7 +17,9 @@ public:
     void setScrollBars(ScrollBars scrollBars) { peer_->setScrollBars(scrollBars); }
     void setCursor(Cursor cursor) { peer_->setCursor(cursor); }
 
-    void clear() { peer_->clear(); }
+    // Empties the memo; one that holds nothing is left as it is, not
+    // repainted or laid out again.
+    void clear();
     void appendLine(std::string_view line);
     // Appends many lines at once, much faster than one by one.
     void appendLines(const LineStore& lines);

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include "comparison/ComparisonRun.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
@@ -95,7 +102,7 @@ TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
     runOnBytes("same\r\n" + longLine + "\r\nx\r\n", "same\r\nshort\r\n" + longLine + "\r\n");
     EXPECT_EQ(results.firstFilePane.lines, (Lines{longLine, "x"})) << "each line whole, though the last was taken";
     EXPECT_EQ(results.secondFilePane.lines, (Lines{"short", longLine}));
-    EXPECT_EQ(results.firstFilePane.taken, 2);
+    EXPECT_EQ(results.firstFilePane.taken, 1) << "the long line; a short one in the reader's buffer is appended";
     EXPECT_EQ(results.secondFilePane.taken, 2);
     EXPECT_EQ(results.reportPane.taken, 0) << "the run's own texts are appended";
 }
@@ -154,3 +161,141 @@ TEST_F(ComparisonRunTest, ReadsTheStandardInputForAnEmptyPath) {
     EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
     EXPECT_EQ(results.linesProcessedLabel.text, "2");
 }
+
+TEST_F(ComparisonRunTest, LongPathsThatShareTheirFirst259BytesFailToOpenInsteadOfComparingOneFile) {
+    // Two files whose paths differ only after their 259th byte, holding
+    // different lines: cut to 259 bytes, both would name the same file.
+    std::string base = folder.path("");
+    base.resize(TextLineReader::kMaxPathLength, 'p');
+    const std::string first = base + ".v1";
+    const std::string second = base + ".v2";
+    std::error_code madeThem;  // where the system lets such paths be made
+    std::filesystem::create_directories(std::filesystem::path(base).parent_path(), madeThem);
+    std::ofstream(first, std::ios::binary) << "one\r\n";
+    std::ofstream(second, std::ios::binary) << "two\r\n";
+    results.linesProcessedLabel.text = "before";
+    try {
+        run(first, second);
+        ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.code(), 3);
+        EXPECT_EQ(error.message(), "Invalid filename");
+    }
+    EXPECT_TRUE(results.firstFilePane.lines.empty());
+    EXPECT_EQ(results.linesProcessedLabel.text, "before");
+    EXPECT_TRUE(results.reportPane.lines.empty());
+}
+
+TEST_F(ComparisonRunTest, APathWithAZeroByteFailsToOpenInsteadOfOpeningItsBeginning) {
+    const std::string file = folder.write("file.txt", "same\r\n");
+    for (const bool inFirst : {true, false}) {
+        SCOPED_TRACE(inFirst ? "in the first path" : "in the second path");
+        const std::string pasted = file + std::string("\0.bak", 5);
+        EXPECT_EQ(inFirst ? failingRunCode(pasted, file) : failingRunCode(file, pasted), 3);
+        EXPECT_TRUE(results.firstFilePane.lines.empty());
+        EXPECT_FALSE(firstReader.isOpen());
+        EXPECT_FALSE(secondReader.isOpen());
+    }
+}
+
+#ifndef _WIN32
+// Where the system lets others write a file while it is read, a run notices
+// it (on Windows the reader's share mode refuses the writer).
+
+namespace {
+
+// A pane that changes a file the moment the run puts its first line there.
+struct ChangingPane final : RecordingPane {
+    std::function<void()> change;
+    void appendLine(std::string_view line) override {
+        changeOnce();
+        RecordingPane::appendLine(line);
+    }
+    void takeLine(std::string&& line) override {
+        changeOnce();
+        RecordingPane::takeLine(std::move(line));
+    }
+    void changeOnce() {
+        if (change) std::exchange(change, nullptr)();
+    }
+};
+
+// Lines of 100 bytes, many read-aheads long; the first one marked.
+std::string bigFile(char mark) {
+    std::string bytes;
+    for (int n = 0; n < 20'000; ++n) bytes += std::string(98, n == 0 ? mark : 'x') + "\r\n";
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
+    struct Case {
+        const char* name;
+        bool secondFile;
+        std::function<void(const std::string& path)> change;
+        Lines firstPane;  // the first file's differing lines before the failure
+    };
+    const Lines marked = {std::string(98, 'A')};
+    const Case cases[] = {
+        {"first file truncated", false, [](const std::string& path) { std::filesystem::resize_file(path, 1000); },
+         marked},
+        {"second file truncated", true, [](const std::string& path) { std::filesystem::resize_file(path, 1000); },
+         marked},
+        {"first file rewritten at its size", false,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bigFile('B'); },
+         marked},
+        {"second file rewritten at its size", true,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << bigFile('B'); },
+         marked},
+        {"first file added to: the added line is read, then the end fails", false,
+         [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more\r\n"; },
+         {std::string(98, 'A'), "more"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = folder.write("first.txt", bigFile('A'));
+        const std::string second = folder.write("second.txt", bigFile('Z'));
+        // Older than the change, so that the change shows in the times too,
+        // however coarse the file system's clock.
+        for (const auto& path : {first, second})
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        ChangingPane pane;
+        pane.change = [&] { c.change(c.secondFile ? second : first); };
+        RecordingPlaces others;
+        others.linesProcessedLabel.text = "before";
+        const comparison::ResultPlaces places{pane, others.secondFilePane, others.linesProcessedLabel,
+                                              others.statusLabel, others.reportPane};
+        try {
+            runComparison(firstReader, secondReader, first, second, places);
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.code(), 32);
+            EXPECT_EQ(error.message(), "I/O error 32");
+        }
+        EXPECT_EQ(pane.lines, c.firstPane) << "what came before the failure stays";
+        EXPECT_EQ(others.linesProcessedLabel.text, "before");
+        EXPECT_TRUE(others.reportPane.lines.empty());
+        EXPECT_FALSE(firstReader.isOpen());
+        EXPECT_FALSE(secondReader.isOpen());
+    }
+}
+
+TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
+    const std::string first = folder.write("first.txt", bigFile('A'));
+    const std::string second = folder.write("second.txt", bigFile('Z'));
+    ChangingPane pane;
+    pane.change = [&] {
+        for (const auto& path : {first, second}) {
+            std::ifstream reading(path, std::ios::binary);
+            std::string all((std::istreambuf_iterator<char>(reading)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(all.size(), bigFile('A').size());
+        }
+    };
+    RecordingPlaces others;
+    runComparison(firstReader, secondReader, first, second,
+                  {pane, others.secondFilePane, others.linesProcessedLabel, others.statusLabel, others.reportPane});
+    EXPECT_EQ(others.linesProcessedLabel.text, "20000");
+    EXPECT_EQ(others.statusLabel.text, "ВСЁ!!!");
+}
+#endif

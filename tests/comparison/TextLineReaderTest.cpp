@@ -181,21 +181,43 @@ TEST_F(TextLineReaderTest, CheckTurnsEveryCodeIntoItsMessage) {
     }
 }
 
-TEST_F(TextLineReaderTest, PathIsCutAfter259BytesAndAtItsFirstZeroByte) {
+TEST_F(TextLineReaderTest, PathsOfUpTo259BytesOpenLongerOnesOrOnesWithAZeroByteAreInvalid) {
+    using namespace std::string_literals;
     TempDir folder;
     std::string path = folder.path("");
     path.resize(TextLineReader::kMaxPathLength, 'p');  // the name fills the path to 259 bytes
     {
-        std::ofstream(path, std::ios::binary) << "cut\r\n";
+        std::ofstream(path, std::ios::binary) << "whole\r\n";
     }
-    for (const std::string& given : {path + std::string(41, 'q'), path + std::string("\0rest", 5)}) {
+    {
         TextLineReader reader;
-        reader.assign(given);
-        EXPECT_EQ(reader.path(), path);
+        reader.assign(path);
         reader.open();
         EXPECT_EQ(raisedCode(), 0);
-        EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"cut"});
+        EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"whole"});
         reader.close();
+    }
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"one byte more", path + "q"},
+        {"300 bytes whose first 259 name a file", path + std::string(41, 'q')},
+        {"a zero byte after a file's path", path.substr(0, 200) + "\0rest"s},
+        {"a zero byte right after the file's whole path", path + "\0"s},
+        {"a zero byte alone", "\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLineReader reader;
+        reader.assign(c.path);
+        EXPECT_EQ(reader.path(), c.path) << "kept as given";
+        const std::size_t handles = openHandleCount();
+        reader.open();
+        EXPECT_FALSE(reader.isOpen());
+        EXPECT_EQ(raisedMessage(), "Invalid filename");
+        EXPECT_EQ(openHandleCount(), handles) << "nothing opened";
     }
 }
 
@@ -236,13 +258,20 @@ TEST_F(TextLineReaderTest, BytesAddedAfterTheEndAreNotRead) {
     reader.assign(file);
     reader.open();
     EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"a"});
-    std::ofstream(file, std::ios::binary | std::ios::app) << "b\r\n";
+    const bool added = static_cast<bool>(std::ofstream(file, std::ios::binary | std::ios::app) << "b\r\n");
     Line line;
     reader.readLine(line);
     EXPECT_EQ(line, "");
     EXPECT_TRUE(reader.eof());
-    reader.close();
     EXPECT_EQ(raisedCode(), 0);
+    reader.close();
+#ifdef _WIN32
+    EXPECT_FALSE(added) << "the file is shared for reading only";
+    EXPECT_EQ(raisedCode(), 0);
+#else
+    EXPECT_TRUE(added);
+    EXPECT_EQ(raisedCode(), 32) << "the file was written while it was held";
+#endif
 }
 
 TEST_F(TextLineReaderTest, OpeningAnOpenReaderStartsAgainFromTheFront) {

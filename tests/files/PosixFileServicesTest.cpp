@@ -1,5 +1,6 @@
 // The POSIX layer of the file services: Windows error numbers for POSIX
-// conditions, opening that never hangs, and reads that wait for a writer.
+// conditions, opening that never hangs, reads that wait for a writer, and
+// files written by others while they are held.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -197,4 +199,63 @@ TEST(PosixFileServices, OnlyReadingExistingFilesIsOffered) {
     EXPECT_EQ(GetLastError(), 87u);
     EXPECT_EQ(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, 2, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), 87u);
+}
+
+TEST(PosixFileServices, AFileChangedWhileItIsHeldFailsAtItsEndAndAtClose) {
+    const std::string content(200'000, 'c');  // a few read-aheads long
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        bool endFails;    // the read that meets the end fails with 32
+        bool closeFails;  // and so does closing
+    };
+    const Case cases[] = {
+        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 100); }, true, true},
+        {"rewritten at its size",
+         [&](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(content.size(), 'r'); },
+         true, true},
+        {"added to", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; },
+         true, true},
+        {"deleted, which changes its change time", [](const std::string& path) { std::filesystem::remove(path); },
+         true, true},
+        {"only read by others",
+         [](const std::string& path) { std::string all; std::ifstream(path, std::ios::binary) >> all; }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string path = folder.write("held.txt", content);
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        const HANDLE handle = openForReading(path);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        char block[128];
+        DWORD count = 0;
+        ASSERT_TRUE(ReadFile(handle, block, sizeof block, &count, nullptr));  // a known read: the first
+        c.change(path);
+        std::size_t total = count;
+        BOOL read = TRUE;
+        while ((read = ReadFile(handle, block, sizeof block, &count, nullptr)) && count > 0) total += count;
+        if (c.endFails) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(GetLastError(), 32u);
+            EXPECT_GE(total, 128u) << "what was read before still came";
+        } else {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(total, content.size());
+        }
+        EXPECT_EQ(CloseHandle(handle), c.closeFails ? FALSE : TRUE);
+        if (c.closeFails) EXPECT_EQ(GetLastError(), 32u);
+    }
+}
+
+TEST(PosixFileServices, AFileChangedAfterItsEndWasMetFailsAtClose) {
+    TempDir folder;
+    const std::string path = folder.write("held.txt", "all of it");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    const HANDLE handle = openForReading(path);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(readEverything(handle), "all of it");
+    std::ofstream(path, std::ios::binary | std::ios::app) << "!";
+    EXPECT_FALSE(CloseHandle(handle));
+    EXPECT_EQ(GetLastError(), 32u);
 }

@@ -17,6 +17,7 @@ struct FileScript {
 };
 
 struct Handle {
+    std::string path;
     std::deque<Read> pending;
     std::size_t offset = 0;  // bytes of pending.front() handed out already
     files::DWORD closeError = 0;
@@ -28,6 +29,8 @@ struct World {
     std::unique_ptr<Handle> standardInputHandle;
     std::vector<std::unique_ptr<Handle>> open;
     std::vector<files::DWORD> requests;
+    bool keepRequests = false;
+    std::vector<Request> kept;
     files::DWORD lastError = 0;
 };
 
@@ -61,6 +64,10 @@ std::size_t openHandles() { return world().open.size(); }
 
 const std::vector<files::DWORD>& readRequests() { return world().requests; }
 
+void keepRequests() { world().keepRequests = true; }
+
+const std::vector<Request>& requests() { return world().kept; }
+
 }  // namespace scripted
 
 namespace files {
@@ -73,6 +80,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, 
         return INVALID_HANDLE_VALUE;
     }
     auto handle = std::make_unique<scripted::Handle>();
+    handle->path = fileName;
     handle->pending.assign(found->second.reads.begin(), found->second.reads.end());
     handle->closeError = found->second.closeError;
     world.open.push_back(std::move(handle));
@@ -85,15 +93,19 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     *bytesRead = 0;
     auto& handle = *static_cast<scripted::Handle*>(file);
     auto& pending = handle.pending;
+    scripted::Request* kept = nullptr;
+    if (world.keepRequests) kept = &world.kept.emplace_back(scripted::Request{handle.path, bytesToRead, {}, 0});
     if (pending.empty()) return TRUE;
     scripted::Read& next = pending.front();
     if (next.error) {
         world.lastError = next.error;
+        if (kept) kept->error = next.error;
         pending.pop_front();
         return FALSE;
     }
     const std::size_t count = std::min<std::size_t>(bytesToRead, next.bytes.size() - handle.offset);
     std::memcpy(buffer, next.bytes.data() + handle.offset, count);
+    if (kept) kept->bytes.assign(next.bytes, handle.offset, count);
     handle.offset += count;
     if (handle.offset == next.bytes.size()) {
         handle.offset = 0;

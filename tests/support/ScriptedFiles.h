@@ -40,4 +40,17 @@ std::size_t openHandles();
 // Every count that the reader asked ReadFile for, in order.
 const std::vector<files::DWORD>& readRequests();
 
+// One request to ReadFile: the path whose handle it read ("" for the
+// standard input), the count asked for, and what came (bytes or a failure).
+struct Request {
+    std::string path;
+    files::DWORD count = 0;
+    std::string bytes;
+    files::DWORD error = 0;
+    bool operator==(const Request&) const = default;
+};
+// Every request, in order, when asked to keep them (they cost memory).
+void keepRequests();
+const std::vector<Request>& requests();
+
 }  // namespace scripted

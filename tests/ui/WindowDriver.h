@@ -46,6 +46,9 @@ public:
     virtual std::string selectedText(std::string_view pathBox) = 0;
     virtual std::vector<std::string> lines(std::string_view memo) = 0;
     virtual bool checked(std::string_view checkBox) = 0;
+    // How often a memo or a label has painted itself, as the system asked it
+    // to, since the window was started.
+    virtual std::size_t paints(std::string_view control) = 0;
 
     // The error boxes that came up since the last call, in order; each was
     // dismissed with Enter as soon as it showed.

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cctype>
+#include <map>
 #include <cstring>
 
 #include "ui/FormDriver.h"
@@ -38,14 +39,35 @@ std::unique_ptr<QMimeData> mimeDataOf(const Dragged& what) {
     return data;
 }
 
+// Counts the paint events of a control's widgets, its scroll area's
+// viewport among them.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* control) {
+        control->installEventFilter(this);
+        for (QWidget* part : control->findChildren<QWidget*>()) part->installEventFilter(this);
+    }
+    std::size_t count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
 class QtWindowDriver final : public FormDriver {
 public:
     // The window shows in the way the program shows it, and takes the paths
     // it was started with at its first activation.
     explicit QtWindowDriver(std::vector<std::string> startPaths)
         : FormDriver(startApplication(), std::move(startPaths)) {
+        for (const auto& control : form().controls())
+            paintCounters_[control->name()] = std::make_unique<PaintCounter>(widgetOf(form(), control->name()));
         act([&] { form().peer().show(toolkit::ShowCommand::Normal); });
     }
+
+    std::size_t paints(std::string_view control) override { return paintCounters_.at(std::string(control))->count; }
 
     void type(std::string_view utf8) override {
         for (const QChar character : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
@@ -76,6 +98,8 @@ public:
     }
 
 private:
+    std::map<std::string, std::unique_ptr<PaintCounter>> paintCounters_;
+
     // Delivers the events of a drag from another program to the widget
     // under the spot, as Qt delivers them: entering, moving over it, and the
     // drop, which goes to the window even after it was refused, as a drop

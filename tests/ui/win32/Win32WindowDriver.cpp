@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "Win32DragAndDrop.h"
@@ -14,16 +16,69 @@
 
 namespace {
 
+// Counts the WM_PAINT messages of windows, each put in front of its own
+// window procedure.
+class PaintCounts {
+public:
+    void watch(HWND window, std::size_t& count) {
+        watched_[window] = {reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)), &count};
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting));
+    }
+    void forgetAll() {
+        for (const auto& [window, watched] : watched_)
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched.procedure));
+        watched_.clear();
+    }
+
+private:
+    struct Watched {
+        WNDPROC procedure;
+        std::size_t* count;
+    };
+
+    static LRESULT CALLBACK counting(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        const Watched& watched = watched_.at(window);
+        if (message == WM_PAINT) ++*watched.count;
+        return CallWindowProcW(watched.procedure, window, message, wParam, lParam);
+    }
+
+    static inline std::map<HWND, Watched> watched_;
+};
+
+// Watches the windows of a control's parts.
+struct Watching {
+    PaintCounts& counts;
+    std::size_t& count;
+
+    static BOOL CALLBACK part(HWND window, LPARAM context) {
+        auto& watching = *reinterpret_cast<Watching*>(context);
+        watching.counts.watch(window, watching.count);
+        return TRUE;
+    }
+};
+
 class Win32WindowDriver final : public FormDriver {
 public:
     // The window shows in the way the program shows it, and takes the paths
     // it was started with at its first activation.
     explicit Win32WindowDriver(std::vector<std::string> startPaths)
         : FormDriver(startApplication(), std::move(startPaths)) {
+        // Only the places that show results: the path boxes and buttons are
+        // left to their own window procedures.
+        for (const auto& control : form().controls()) {
+            if (!dynamic_cast<toolkit::TMemo*>(control.get()) && !dynamic_cast<toolkit::TLabel*>(control.get())) continue;
+            Watching watching{paintCounts_, paints_[control->name()]};
+            const HWND window = windowOf(form(), control->name());
+            paintCounts_.watch(window, watching.count);
+            EnumChildWindows(window, &Watching::part, reinterpret_cast<LPARAM>(&watching));
+        }
         act([&] { form().peer().show(toolkit::ShowCommand::Normal); });
     }
 
+    std::size_t paints(std::string_view control) override { return paints_.at(std::string(control)); }
+
     ~Win32WindowDriver() override {
+        paintCounts_.forgetAll();
         if (current_ == this) current_ = nullptr;
     }
 
@@ -35,9 +90,16 @@ public:
         act([&] { sendKey(virtualKeyOf(key), modifiers); });
     }
 
+    // One click: a second one on the same control within the system's
+    // double-click time would be taken as a double click, which moves no
+    // focus, so it waits that time out first.
     void click(std::string_view control) override {
         const HWND window = windowOf(form(), control);
+        const DWORD sinceLast = GetTickCount() - lastClickTime_;
+        if (window == lastClicked_ && sinceLast <= GetDoubleClickTime()) Sleep(GetDoubleClickTime() - sinceLast + 50);
         act([window] { sendClick(window); });
+        lastClicked_ = window;
+        lastClickTime_ = GetTickCount();
     }
 
     bool drag(const Dragged& what, std::string_view onto) override {
@@ -81,6 +143,11 @@ public:
     }
 
 private:
+    HWND lastClicked_ = nullptr;  // the control clicked last, and when
+    DWORD lastClickTime_ = 0;
+    std::map<std::string, std::size_t> paints_;
+    PaintCounts paintCounts_;
+
     POINT clientPointOf(std::string_view onto) const {
         const toolkit::Bounds place = placeOf(onto);
         return {place.left + place.width / 2, place.top + place.height / 2};
