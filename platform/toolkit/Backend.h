@@ -29,6 +29,9 @@ public:
     virtual void peerClicked() noexcept {}
     virtual void peerActivated() noexcept {}           // the window became the active one
     virtual void peerCloseRequested() noexcept {}      // the user asked the window to close
+    // The window is shown at another scale (it moved to another screen):
+    // text takes other room than it did.
+    virtual void peerScaleChanged() noexcept {}
     // Files dragged over the window, over the control `target` (null: over
     // the window itself), and dropped there; each answers whether the window
     // takes them there.
@@ -55,6 +58,9 @@ public:
     virtual bool hasFocus() const = 0;
     // A disabled control looks so and takes no input.
     virtual void setEnabled(bool enabled) = 0;
+    // What assistive technology reads out for the control.
+    virtual void setAccessibleName(std::string_view name) = 0;
+    virtual void setAccessibleDescription(std::string_view description) = 0;
 };
 
 class LabelPeer : public ControlPeer {
@@ -63,6 +69,10 @@ public:
     virtual void setColor(const Color& color) = 0;
     // The room that `text` takes in the label's font, on one line.
     virtual Size textSize(std::string_view text) const = 0;
+    virtual void setAccessibleRole(AccessibleRole role) = 0;
+    // The label is the caption of `control`, for assistive technology that
+    // relates the two.
+    virtual void setLabelFor(ControlPeer& control) = 0;
 };
 
 // Setting the text reports nothing back: peerTextEdited is for the user's edits.

@@ -172,6 +172,7 @@ void BackgroundRun::showProgress() {
         return;
     }
     std::string text = job_.progress();
+    if (progressOnLabel_ && text == progressShown_) return;  // only changes are shown, and read out
     progressLabel_->setCaption(text);
     progressShown_ = std::move(text);
     progressOnLabel_ = true;

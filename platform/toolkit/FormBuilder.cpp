@@ -81,6 +81,7 @@ void FormBuilder::build(const FormDescription& description, std::string_view cla
         form_.controls_.push_back((this->*maker->second)(control));
     }
     applyTabOrder();
+    applyCaptions();
 }
 
 void FormBuilder::applyFormProperties(const ComponentDescription& description) {
@@ -120,6 +121,8 @@ bool FormBuilder::applyCommonProperty(TControl& control, const PropertyDescripti
     else if (property.name == "Width") bounds.width = integer(property.value, place);
     else if (property.name == "Height") bounds.height = integer(property.value, place);
     else if (property.name == "TabOrder") control.setTabOrder(integer(property.value, place));
+    else if (property.name == "LabelledBy" || property.name == "DescribedBy")
+        captions_.push_back({&control, property.name == "DescribedBy", text(property.value, place), place});
     else return false;
     return true;
 }
@@ -139,8 +142,11 @@ std::unique_ptr<TControl> FormBuilder::make(const ComponentDescription& descript
 
 std::unique_ptr<TControl> FormBuilder::makeLabel(const ComponentDescription& description) {
     return make<TLabel>(description, [](TLabel& label, const PropertyDescription& property, const std::string& place) {
+        static const std::map<std::string, AccessibleRole, std::less<>> roles = {
+            {"Caption", AccessibleRole::Caption}, {"Status", AccessibleRole::Status}};
         if (property.name == "Caption") label.setCaption(text(property.value, place));
         else if (property.name == "Color") label.setColor(color(property.value, place));
+        else if (property.name == "AccessibleRole") label.setAccessibleRole(named(property.value, place, roles));
         else return false;
         return true;
     });
@@ -202,6 +208,18 @@ Event FormBuilder::boundHandler(const PropertyValue& value, const std::string& p
     const Event* event = std::get_if<Event>(&found->second);
     if (!event) fail(place, "the handler " + name + " does not fit this event");
     return *event;
+}
+
+void FormBuilder::applyCaptions() {
+    for (const Caption& caption : captions_) {
+        TLabel* label = nullptr;
+        for (const auto& control : form_.controls_)
+            if (control->name() == caption.label) label = dynamic_cast<TLabel*>(control.get());
+        if (!label) fail(caption.place, "the window has no label " + caption.label);
+        if (label == caption.control) fail(caption.place, "a label cannot caption itself");
+        if (caption.describes) caption.control->setDescribedBy(*label);
+        else caption.control->setLabelledBy(*label);
+    }
 }
 
 void FormBuilder::applyTabOrder() {

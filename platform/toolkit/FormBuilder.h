@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FormDescription.h"
 #include "TForm.h"
@@ -27,8 +28,8 @@ private:
     std::unique_ptr<TControl> makeMemo(const ComponentDescription& description);
     std::unique_ptr<TControl> makeButton(const ComponentDescription& description);
     std::unique_ptr<TControl> makeCheckBox(const ComponentDescription& description);
-    // Left, Top, Width, Height and TabOrder, which every control has; false
-    // for any other property.
+    // Left, Top, Width, Height, TabOrder, LabelledBy and DescribedBy, which
+    // every control has; false for any other property.
     bool applyCommonProperty(TControl& control, const PropertyDescription& property, Bounds& bounds,
                              const std::string& place);
     // A control of its kind with its properties: the common ones, and those
@@ -38,9 +39,21 @@ private:
     template <class Event>
     Event boundHandler(const PropertyValue& value, const std::string& place) const;
     void applyTabOrder();
+    // Ties controls to the labels that caption or describe them, once every
+    // label is built.
+    void applyCaptions();
+
+    // A label named by a control, found when every control is built.
+    struct Caption {
+        TControl* control;
+        bool describes;  // false: it names the control
+        std::string label;
+        std::string place;
+    };
 
     TForm& form_;
     const HandlerTable& handlers_;
+    std::vector<Caption> captions_;
 };
 
 }  // namespace toolkit

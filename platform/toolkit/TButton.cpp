@@ -11,6 +11,7 @@ TButton::TButton(TForm& owner, std::string name)
 void TButton::setCaption(std::string_view caption) {
     caption_ = caption;
     peer_->setText(caption);
+    setOwnAccessibleName(caption);
 }
 
 void TButton::click() {

@@ -11,6 +11,7 @@ TCheckBox::TCheckBox(TForm& owner, std::string name)
 void TCheckBox::setCaption(std::string_view caption) {
     caption_ = caption;
     peer_->setText(caption);
+    setOwnAccessibleName(caption);
 }
 
 }  // namespace toolkit

@@ -32,6 +32,10 @@ void TForm::peerActivated() noexcept {
 
 void TForm::peerCloseRequested() noexcept { application_.quit(); }
 
+void TForm::peerScaleChanged() noexcept {
+    for (const auto& control : controls_) control->scaleChanged();
+}
+
 bool TForm::peerFilesDragged(const ControlPeer* target, const DraggedFiles& files) noexcept {
     bool takes = false;
     application_.guard([&] { takes = takesFiles(objectOf(target), files); });

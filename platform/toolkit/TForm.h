@@ -88,6 +88,7 @@ private:
 
     void peerActivated() noexcept override;
     void peerCloseRequested() noexcept override;
+    void peerScaleChanged() noexcept override;
     bool peerFilesDragged(const ControlPeer* target, const DraggedFiles& files) noexcept override;
     bool peerFilesDropped(const ControlPeer* target, const DraggedFiles& files) noexcept override;
     bool takesFiles(TObject* target, const DraggedFiles& files);

@@ -13,6 +13,8 @@ void TLabel::setCaption(std::string_view caption) {
     caption_ = caption;
     peer_->setText(caption);
     fitToText();
+    setOwnAccessibleName(caption);
+    for (TControl* control : captioned_) control->captionChanged(*this);
 }
 
 void TLabel::setColor(const Color& color) { peer_->setColor(color); }

@@ -73,4 +73,8 @@ struct DraggedFiles {
 // What gave a control the focus.
 enum class FocusCause { Keyboard, Mouse, Code, WindowActivation };
 
+// What assistive technology takes a label for: a caption (its kind's own
+// role), or the window's status, which screen readers read out on demand.
+enum class AccessibleRole { Caption, Status };
+
 }  // namespace toolkit

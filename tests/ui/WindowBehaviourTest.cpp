@@ -47,6 +47,21 @@ TEST_F(WindowBehaviour, TypingOverTheFirstPathMirrorsItIntoTheSecond) {
     EXPECT_EQ(window->text("Edit2"), "/tmp/");
 }
 
+TEST_F(WindowBehaviour, CtrlASelectsTheWholePathToTypeOver) {
+    window->type("/tmp/a");
+    window->press(Key::Home);
+    window->press(Key::A, Ctrl);
+    EXPECT_EQ(window->selectedText("Edit1"), "/tmp/a");
+    EXPECT_EQ(window->text("Edit1"), "/tmp/a") << "selecting changes no text";
+    window->type("/b");
+    EXPECT_EQ(window->text("Edit1"), "/b");
+    EXPECT_EQ(window->text("Edit2"), "/b");
+    window->press(Key::Enter);
+    window->press(Key::End);
+    window->press(Key::A, Ctrl);
+    EXPECT_EQ(window->selectedText("Edit2"), "/b");
+}
+
 TEST_F(WindowBehaviour, EnterWalksFromPathToPathToTheButtonAndRuns) {
     const std::string first = folder.write("first.txt", "a\r\nb\r\n");
     const std::string second = folder.write("second.txt", "a\r\nc\r\n");

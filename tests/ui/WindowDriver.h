@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-enum class Key { Enter, Tab, Space, Backspace, Home, End, V };
+enum class Key { Enter, Tab, Space, Backspace, Home, End, A, V };
 
 enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 

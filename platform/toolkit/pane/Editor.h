@@ -132,6 +132,11 @@ public:
     // Whether keyPressed() would take the key, which is then not the window's.
     bool takesKey(Key key, Modifiers modifiers) const;
     bool typed(std::u16string_view text);  // printable characters only
+    // Replaces the text between two places (clamped, in either order) with
+    // `text`, whose "\r\n", "\n" and "\r" break lines, as an edit of the
+    // user's: it can be undone and counts as userEdited. What assistive
+    // technology asks for; false, changing nothing, when read-only.
+    bool replace(Position from, Position to, std::u16string_view text);
     void mousePressed(int x, int y, bool extend);
     void mouseDragged(int x, int y);
     void mouseReleased() noexcept { dragging_ = false; }
@@ -167,6 +172,10 @@ public:
     std::size_t rowOf(Position position) { return layout_.rowOf(document_.clamp(position), false); }
     std::size_t caretRow() { return layout_.rowOf(caret_, caretAtRowEnd_); }
     Rect caretRect();
+    // The box of the character that starts at `position` (of no width at a
+    // line's end), in viewport pixels; rows far out of view stay just
+    // outside it.
+    Rect characterRect(Position position);
     Position positionAt(int x, int y, bool& atRowEnd);
     // Paints the rows that reach into [top, bottom) of the viewport.
     void paint(PaintSink& sink, int top, int bottom, bool caretShown);
@@ -200,6 +209,7 @@ private:
     Fixed caretX();
 
     // Scrolling.
+    Rect boxInView(std::size_t row, Fixed left, Fixed right, int minimumWidth);
     Fixed textLeft() const noexcept;  // the viewport's x of x 0 in a row
     Fixed horizontalRange();
     std::size_t verticalRange();

@@ -82,6 +82,13 @@ bool Editor::typed(std::u16string_view text) {
     return true;
 }
 
+bool Editor::replace(Position from, Position to, std::u16string_view text) {
+    if (readOnly_) return false;
+    composition_.clear();
+    edit(from, to, text, Undo::Kind::Other);
+    return true;
+}
+
 void Editor::act(Action action, bool extend) {
     switch (action) {
     case Action::None: break;

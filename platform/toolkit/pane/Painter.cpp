@@ -40,13 +40,31 @@ Rect Editor::caretRect() {
     const std::size_t row = layout_.rowOf(caret_, caretAtRowEnd_);
     Fixed x = textLeft() + layout_.xInRow(layout_.rowSpan(row), caret_.column);
     for (std::size_t i = 0; i < compositionCursor_ && i < composition_.size(); ++i) x += advances_.of(composition_[i]);
-    // Far off rows stay far off without overflowing int.
+    return boxInView(row, x, x, kCaretWidth);
+}
+
+Rect Editor::characterRect(Position position) {
+    position = document_.clamp(position);
+    const std::size_t row = layout_.rowOf(position, false);
+    const RowSpan span = layout_.rowSpan(row);
+    const Fixed left = textLeft() + layout_.xInRow(span, position.column);
+    const Position next = after(position);
+    const Fixed right = next.line == position.line && next.column <= span.end && next != position
+                            ? textLeft() + layout_.xInRow(span, next.column)
+                            : left;
+    return boxInView(row, left, right, 0);
+}
+
+// Far off rows and columns stay far off without overflowing int.
+Rect Editor::boxInView(std::size_t row, Fixed left, Fixed right, int minimumWidth) {
     const auto offset = static_cast<std::int64_t>(row) - static_cast<std::int64_t>(firstVisibleRow());
     const std::int64_t page = static_cast<std::int64_t>(visibleRows());
     const int height = advances_.rowHeight();
     const auto top = static_cast<int>(std::clamp<std::int64_t>(offset, -2, page + 2) * height);
-    const auto left = static_cast<int>(std::clamp<std::int64_t>(floorPixels(x), -2, std::int64_t{width_} + 2));
-    return {left, top, kCaretWidth, height};
+    const auto clampX = [&](Fixed x) {
+        return static_cast<int>(std::clamp<std::int64_t>(floorPixels(x), -2, std::int64_t{width_} + 2));
+    };
+    return {clampX(left), top, std::max(clampX(right) - clampX(left), minimumWidth), height};
 }
 
 void Editor::paint(PaintSink& sink, int top, int bottom, bool caretShown) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QtAccessible.h"
 #include "QtControls.h"
 #include "QtWait.h"
 
@@ -128,6 +129,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);  // the main window's close asks for the quit
         QApplication::setApplicationName("rovnemer");
         QGuiApplication::setDesktopFileName("rovnemer");
+        installAccessibleInterfaces();
     }
 
     std::unique_ptr<ApplicationPeer> createApplication() override { return std::make_unique<QtApplication>(); }

@@ -1,5 +1,7 @@
 #include "QtControls.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -208,9 +210,11 @@ void QtLabel::setColor(const Color& color) {
     setPalette(palette);
 }
 
+// Rounded up, so that the text's last fraction of a pixel is inside too.
 Size QtLabel::textSize(std::string_view text) const {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(toQString(text)), metrics.height()};
+    const QFontMetricsF metrics(font());
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(toQString(text)))),
+            static_cast<int>(std::ceil(metrics.height()))};
 }
 
 QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QtControl(&form), events_(events) {

@@ -30,6 +30,10 @@ public:
     void setFocus() override { Widget::setFocus(Qt::OtherFocusReason); }
     bool hasFocus() const override { return Widget::hasFocus(); }
     void setEnabled(bool enabled) override { Widget::setEnabled(enabled); }
+    void setAccessibleName(std::string_view name) override { Widget::setAccessibleName(toQString(name)); }
+    void setAccessibleDescription(std::string_view description) override {
+        Widget::setAccessibleDescription(toQString(description));
+    }
 };
 
 class QtForm final : public QWidget, public FormPeer {
@@ -73,6 +77,14 @@ public:
     void setText(std::string_view text) override { QLabel::setText(toQString(text)); }
     void setColor(const Color& color) override;
     Size textSize(std::string_view text) const override;
+    // Read by the label's accessible interface whenever it is asked.
+    void setAccessibleRole(AccessibleRole role) override { role_ = role; }
+    void setLabelFor(ControlPeer& control) override { setBuddy(dynamic_cast<QWidget*>(&control)); }
+
+    AccessibleRole accessibleRole() const { return role_; }
+
+private:
+    AccessibleRole role_ = AccessibleRole::Caption;
 };
 
 class QtEdit final : public QtControl<QLineEdit, EditPeer> {

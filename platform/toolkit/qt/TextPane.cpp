@@ -79,6 +79,7 @@ TextPane::TextPane(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     setScrollBars(true, true);
     resetFont();
+    editor_.setTextChangeListener([this](const pane::TextChange& change) { announceTextChange(change); });
 }
 
 TextPane::~TextPane() = default;
@@ -156,6 +157,10 @@ QString TextPane::selectedText() { return toQString(editor_.selectedText()); }
 
 void TextPane::copy() { editor_.perform(pane::Command::Copy); }
 
+void TextPane::replaceText(Position from, Position to, std::u16string_view text) {
+    guarded([&] { editor_.replace(from, to, text); });
+}
+
 std::u16string TextPane::clipboardText() { return fromQString(QGuiApplication::clipboard()->text()); }
 
 bool TextPane::clipboardHasText() { return !QGuiApplication::clipboard()->text().isEmpty(); }
@@ -218,6 +223,7 @@ void TextPane::follow() {
     }
     if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
     if (changes.userEdited) emit textEdited();
+    announceCaret();
 }
 
 void TextPane::syncScrollBars() {

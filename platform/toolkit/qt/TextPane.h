@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +73,10 @@ public:
     QString selectedText();
     // Puts the selection on the clipboard; nothing when there is none.
     void copy();
+    // Replaces the text between two places as the user's edit (it emits
+    // textEdited()): what assistive technology asks for. Nothing when
+    // read-only.
+    void replaceText(Position from, Position to, std::u16string_view text);
 
     // What is shown, in rows: a row is a line, or in word wrap a piece of one.
     std::size_t rowCount();
@@ -155,6 +161,10 @@ private:
     void resetFont();
     void restartBlink();
     void showContextMenu(QPoint globalPosition);
+    // TextPaneAccessible.cpp: what assistive technology hears, while it
+    // listens.
+    void announceTextChange(const pane::TextChange& change) noexcept;
+    void announceCaret() noexcept;
 
     pane::Editor editor_{*this};
     Metrics metrics_;
@@ -169,6 +179,8 @@ private:
     QRect caretRect_;                // as last laid out, for the input method
     pane::FailureReports failures_;
     std::function<void(std::exception_ptr)> failureHandler_;
+    std::optional<std::uint64_t> announcedLength_;  // the text's, at the last change heard; none: not known
+    std::optional<std::pair<Position, Position>> announcedCaret_;  // caret and anchor, as last heard
 };
 
 template <class Handling>

@@ -44,4 +44,8 @@ private:
 
 FocusCause currentFocusCause();
 
+// Whether a key (VK_SHIFT, VK_CONTROL, VK_MENU) was held when the key
+// message being handled was sent.
+inline bool keyHeld(int key) { return GetKeyState(key) < 0; }
+
 }  // namespace toolkit::win32

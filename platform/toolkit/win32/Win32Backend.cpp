@@ -1,6 +1,8 @@
 // The toolkit's backend on the system's own controls.
 
 #include <windows.h>
+
+#include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
 
@@ -24,8 +26,14 @@ Win32Form& formOf(FormPeer& form) { return static_cast<Win32Form&>(form); }
 class Win32Backend final : public Backend {
 public:
     // The system's drag and drop, which lets a form refuse files while they
-    // are dragged, needs OLE on the user-interface thread.
-    Win32Backend() : ole_(SUCCEEDED(OleInitialize(nullptr))) {}
+    // are dragged, needs OLE on the user-interface thread; so do the
+    // questions of assistive technology, which come through the system's
+    // object model, one at a time.
+    Win32Backend() : ole_(SUCCEEDED(OleInitialize(nullptr))) {
+        // The controls of version 6, which the manifest asks for.
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
     ~Win32Backend() override {
         if (ole_) OleUninitialize();
     }

@@ -1,14 +1,9 @@
 #include "Win32Button.h"
 
+#include "InputContext.h"
 #include "WideText.h"
 
 namespace toolkit::win32 {
-
-namespace {
-
-bool held(int key) { return GetKeyState(key) < 0; }
-
-}  // namespace
 
 Win32Button::Win32Button(Win32Form& form, PeerEvents& events)
     : Win32Peer(form, events, L"BUTTON", BS_PUSHBUTTON, 0) {}
@@ -28,7 +23,7 @@ LRESULT Win32Button::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Win32Button::keyPressed(WPARAM wParam, LPARAM lParam) {
     // Alt+Enter never comes here: with Alt held, keys come as WM_SYSKEYDOWN.
-    if (wParam == VK_RETURN && !held(VK_SHIFT) && !held(VK_CONTROL) && !held(VK_MENU)) {
+    if (wParam == VK_RETURN && !keyHeld(VK_SHIFT) && !keyHeld(VK_CONTROL) && !keyHeld(VK_MENU)) {
         events_.peerClicked();
         return 0;
     }

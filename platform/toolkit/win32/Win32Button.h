@@ -14,6 +14,7 @@ public:
     void setText(std::string_view text) override;
 
     void notified(WORD code) override;
+    LONG accessibleRole() const override { return ROLE_SYSTEM_PUSHBUTTON; }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

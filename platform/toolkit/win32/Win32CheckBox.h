@@ -15,6 +15,8 @@ public:
     bool checked() const override;
 
     HBRUSH background(HDC dc) override;
+    LONG accessibleRole() const override { return ROLE_SYSTEM_CHECKBUTTON; }
+    LONG accessibleState() const override { return checked() ? STATE_SYSTEM_CHECKED : 0; }
 };
 
 }  // namespace toolkit::win32

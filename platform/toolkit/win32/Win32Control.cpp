@@ -1,6 +1,8 @@
 #include "Win32Control.h"
 
+#include "ControlAccessible.h"
 #include "InputContext.h"
+#include "WideText.h"
 #include "Win32Form.h"
 #include "platform/errors/Exception.h"
 
@@ -12,7 +14,15 @@ Win32Control::Win32Control(Win32Form& form, PeerEvents& events, const wchar_t* c
     attach(makeWindow(style, extendedStyle));
 }
 
-Win32Control::~Win32Control() { detach(); }
+Win32Control::~Win32Control() {
+    if (accessible_) {
+        // Clients that still hold the object hear that the control is gone.
+        accessible_->disconnect();
+        CoDisconnectObject(accessible_, 0);
+        accessible_->Release();
+    }
+    detach();
+}
 
 Win32Control* Win32Control::fromHandle(HWND window) {
     if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&subclassProcedure))
@@ -61,6 +71,7 @@ LRESULT Win32Control::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
     case WM_GETDLGCODE: return dialogCode(wParam, lParam);
     case WM_SETFOCUS: return focusEntered(wParam, lParam);
+    case WM_GETOBJECT: return accessibleObject(wParam, lParam);
     default: return callOriginal(message, wParam, lParam);
     }
 }
@@ -99,8 +110,28 @@ LRESULT Win32Control::focusEntered(WPARAM wParam, LPARAM lParam) {
     return result;
 }
 
+// Assistive technology asks the window for the object that tells it about
+// the control's client area; every other object is the system's.
+LRESULT Win32Control::accessibleObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT) return callOriginal(WM_GETOBJECT, wParam, lParam);
+    if (!accessible_) accessible_ = new ControlAccessible(*this);
+    return LresultFromObject(IID_IAccessible, wParam, accessible_);
+}
+
+void Win32Control::nameAccessibly(std::string_view name) {
+    accessibleName_ = widen(name);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32Control::describeAccessibly(std::string_view description) {
+    accessibleDescription_ = widen(description);
+    NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 void Win32Control::placeAt(const Bounds& bounds) {
-    MoveWindow(handle(), bounds.left, bounds.top, bounds.width, bounds.height, TRUE);
+    designed_ = bounds;
+    const Bounds shown = scaled(bounds, form_.dpi());
+    MoveWindow(handle(), shown.left, shown.top, shown.width, shown.height, TRUE);
 }
 
 void Win32Control::takeFocus() {

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
+#include <optional>
 #include <string>
 
 #include "Handles.h"
@@ -12,6 +15,7 @@
 
 namespace toolkit::win32 {
 
+class ControlAccessible;
 class Win32Form;
 
 class Win32Control {
@@ -31,6 +35,20 @@ public:
     // colours set in `dc`; null: the system's default.
     virtual HBRUSH background(HDC /*dc*/) { return nullptr; }
 
+    // Shows the control at its designed place at the form's new scale.
+    void rescale() { placeAt(designed_); }
+
+    // What assistive technology reads of the control.
+    const std::wstring& accessibleName() const { return accessibleName_; }
+    const std::wstring& accessibleDescription() const { return accessibleDescription_; }
+    virtual LONG accessibleRole() const = 0;  // ROLE_SYSTEM_...
+    // STATE_SYSTEM_... of the kind's own; the window's (focus, visible,
+    // enabled) come from the window.
+    virtual LONG accessibleState() const { return 0; }
+    // None for a control that has no value, such as a button. May raise
+    // what the text cannot be read for (out of memory).
+    virtual std::optional<std::wstring> accessibleValue() { return std::nullopt; }
+
 protected:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT callOriginal(UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,6 +58,8 @@ protected:
 
     void placeAt(const Bounds& bounds);
     void takeFocus();
+    void nameAccessibly(std::string_view name);
+    void describeAccessibly(std::string_view description);
     bool holdsFocus() const { return GetFocus() == handle(); }
     std::wstring windowText() const;
 
@@ -53,11 +73,16 @@ private:
     void detach();
     LRESULT dialogCode(WPARAM wParam, LPARAM lParam);
     LRESULT focusEntered(WPARAM wParam, LPARAM lParam);
+    LRESULT accessibleObject(WPARAM wParam, LPARAM lParam);
 
     const wchar_t* className_;
     int id_;
     UniqueWindow window_;
     WNDPROC original_ = nullptr;
+    Bounds designed_;  // in pixels at 96 per inch
+    std::wstring accessibleName_;
+    std::wstring accessibleDescription_;
+    ControlAccessible* accessible_ = nullptr;  // one reference owned; made when first asked for
 };
 
 // A control peer of one kind: the control window and the kind's interface.
@@ -70,6 +95,8 @@ public:
     void setFocus() override { takeFocus(); }
     bool hasFocus() const override { return holdsFocus(); }
     void setEnabled(bool enabled) override { EnableWindow(handle(), enabled); }
+    void setAccessibleName(std::string_view name) override { nameAccessibly(name); }
+    void setAccessibleDescription(std::string_view description) override { describeAccessibly(description); }
 };
 
 }  // namespace toolkit::win32

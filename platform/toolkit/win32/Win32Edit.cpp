@@ -1,5 +1,6 @@
 #include "Win32Edit.h"
 
+#include "InputContext.h"
 #include "WideText.h"
 
 namespace toolkit::win32 {
@@ -33,8 +34,20 @@ void Win32Edit::notified(WORD code) {
 LRESULT Win32Edit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CHAR: return characterTyped(wParam, lParam);
+    case WM_KEYDOWN: return keyPressed(wParam, lParam);
     default: return Win32Control::handleMessage(message, wParam, lParam);
     }
+}
+
+// Ctrl+A selects the whole path, as in every text box of the system; the
+// edit controls of some systems' versions do not do it themselves. (AltGr
+// is Ctrl with Alt, and types letters of its own.)
+LRESULT Win32Edit::keyPressed(WPARAM wParam, LPARAM lParam) {
+    if (wParam == 'A' && keyHeld(VK_CONTROL) && !keyHeld(VK_MENU) && !keyHeld(VK_SHIFT)) {
+        selectAll();
+        return 0;
+    }
+    return callOriginal(WM_KEYDOWN, wParam, lParam);
 }
 
 // Enter comes as 13 and Ctrl+Enter as 10; Alt+Enter types nothing (it comes

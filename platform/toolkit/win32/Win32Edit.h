@@ -17,6 +17,8 @@ public:
     std::string selectedText() const override;
 
     void notified(WORD code) override;
+    LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+    std::optional<std::wstring> accessibleValue() override { return windowText(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -24,6 +26,7 @@ protected:
 
 private:
     LRESULT characterTyped(WPARAM wParam, LPARAM lParam);
+    LRESULT keyPressed(WPARAM wParam, LPARAM lParam);
 
     bool settingText_ = false;
     wchar_t highSurrogate_ = 0;  // the first half of a character typed in two

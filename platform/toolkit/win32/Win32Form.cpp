@@ -44,6 +44,7 @@ Win32Form::Win32Form(PeerEvents& events) : events_(events) {
                                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw Exception("cannot create the window");
     owner_.reset(window);
+    dpi_ = dpiOf(window);
 }
 
 Win32Form::~Win32Form() { setAcceptsFiles(false); }
@@ -60,9 +61,18 @@ void Win32Form::controlGone(HWND control) {
 
 void Win32Form::setCaption(std::string_view caption) { SetWindowTextW(window_, widen(caption).c_str()); }
 
+// The designed outer size holds the frame at 96 pixels per inch: the client
+// area is what scales, and the frame around it is the one of the screen.
 void Win32Form::setBounds(const Bounds& bounds) {
-    SetWindowPos(window_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const DWORD style = GetWindowLongW(window_, GWL_STYLE);
+    const DWORD extendedStyle = GetWindowLongW(window_, GWL_EXSTYLE);
+    const RECT designedFrame = frameAround(style, extendedStyle, kDesignDpi);
+    const RECT frame = frameAround(style, extendedStyle, dpi_);
+    const int clientWidth = bounds.width - designedFrame.left - designedFrame.right;
+    const int clientHeight = bounds.height - designedFrame.top - designedFrame.bottom;
+    SetWindowPos(window_, nullptr, scaled(bounds.left, dpi_), scaled(bounds.top, dpi_),
+                 scaled(clientWidth, dpi_) + frame.left + frame.right,
+                 scaled(clientHeight, dpi_) + frame.top + frame.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::setColor(const Color& color) {
@@ -71,16 +81,26 @@ void Win32Form::setColor(const Color& color) {
 }
 
 void Win32Form::setFont(const FontDescription& designed) {
-    // The height is in pixels at 96 pixels per inch, which is what the
-    // system shows a program that does not scale itself. The window's texts
-    // are Russian: asking for the Cyrillic character set makes the system
-    // pick a face that has those letters on a system of any locale.
-    font_.reset(CreateFontW(designed.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, widen(designed.name).c_str()));
-    if (!font_) throw Exception("cannot create the font " + designed.name);
+    designedFont_ = designed;
     textColor_ = designed.color;
+    makeFont();
+}
+
+void Win32Form::makeFont() {
+    // The height is in pixels at 96 pixels per inch, scaled to the screen's
+    // and rounded towards zero: the characters take no more room than the
+    // controls were designed to give them. The window's texts are Russian:
+    // asking for the Cyrillic character set makes the system pick a face
+    // that has those letters on a system of any locale.
+    const FontDescription& designed = designedFont_;
+    const int height = designed.height * static_cast<int>(dpi_) / static_cast<int>(kDesignDpi);
+    UniqueFont font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                widen(designed.name).c_str()));
+    if (!font) throw Exception("cannot create the font " + designed.name);
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);  // the controls have let the old one go
 }
 
 void Win32Form::setTabOrder(const std::vector<ControlPeer*>& controls) {
@@ -171,6 +191,7 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: return cursorAsked(wParam, lParam);
     case WM_DROPFILES: return filesDropped(reinterpret_cast<HDROP>(wParam));
     case WM_NCDESTROY: return destroyed();
+    case WM_DPICHANGED: return dpiChanged(wParam, lParam);
     default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
@@ -235,6 +256,21 @@ LRESULT Win32Form::filesDropped(HDROP drop) {
 LRESULT Win32Form::destroyed() {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     return DefWindowProcW(window_, WM_NCDESTROY, 0, 0);
+}
+
+// The window moved to a screen of another scale (or the screen's scale
+// changed): the font, every control and the window itself take the new one,
+// at the place the system suggests.
+LRESULT Win32Form::dpiChanged(WPARAM wParam, LPARAM lParam) {
+    dpi_ = HIWORD(wParam);
+    makeFont();
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (Win32Control* control = Win32Control::fromHandle(child)) control->rescale();
+    events_.peerScaleChanged();
+    const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
 }
 
 void Win32Form::restoreFocus() {

@@ -2,7 +2,9 @@
 // The form's peer: a top-level window with the sizeable frame, which paints
 // its background, gives its controls their colours, hands their
 // notifications to them, and takes part in the keyboard navigation of the
-// message loop.
+// message loop. It shows its designed places, sizes and font at the pixels
+// per inch of its screen, and again when it moves to a screen of another
+// scale.
 
 #include <windows.h>
 
@@ -10,6 +12,7 @@
 #include <optional>
 
 #include "ColorBrush.h"
+#include "Dpi.h"
 #include "FileDrop.h"
 #include "Handles.h"
 #include "platform/toolkit/Backend.h"
@@ -26,6 +29,8 @@ public:
     static Win32Form* fromHandle(HWND window);
 
     HFONT font() const { return font_.get(); }
+    // The pixels per inch that the window is shown at.
+    UINT dpi() const { return dpi_; }
     COLORREF textColor() const { return toColorRef(textColor_); }
     const ColorBrush& background() const { return background_; }
     int nextControlId() { return nextControlId_++; }
@@ -56,12 +61,16 @@ private:
     LRESULT filesDropped(HDROP drop);
     LRESULT destroyed();
     LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
+    LRESULT dpiChanged(WPARAM wParam, LPARAM lParam);
     void restoreFocus();
+    void makeFont();
 
     PeerEvents& events_;
     HWND window_ = nullptr;  // from WM_NCCREATE on
     UniqueWindow owner_;     // the same window, destroyed with the peer
     UniqueFont font_;
+    FontDescription designedFont_;
+    UINT dpi_ = kDesignDpi;
     ColorBrush background_{Color::system(Color::System::ButtonFace)};
     Color textColor_ = Color::system(Color::System::WindowText);
     HWND lastFocus_ = nullptr;

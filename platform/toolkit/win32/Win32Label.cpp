@@ -21,7 +21,7 @@ Size Win32Label::textSize(std::string_view text) const {
     dc.select(reinterpret_cast<HGDIOBJ>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
-    return {size.cx, size.cy};
+    return {designedUp(size.cx, form_.dpi()), designedUp(size.cy, form_.dpi())};
 }
 
 // A static control fills its whole rectangle with this brush, behind the

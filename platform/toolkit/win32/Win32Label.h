@@ -16,11 +16,20 @@ public:
     void setText(std::string_view text) override;
     void setColor(const Color& color) override;
     Size textSize(std::string_view text) const override;
+    void setAccessibleRole(AccessibleRole role) override { role_ = role; }
+    // The name that the toolkit gives the captioned control says it all:
+    // the system's accessibility interface has no relation between them.
+    void setLabelFor(ControlPeer&) override {}
 
     HBRUSH background(HDC dc) override;
+    LONG accessibleRole() const override {
+        return role_ == AccessibleRole::Status ? ROLE_SYSTEM_STATUSBAR : ROLE_SYSTEM_STATICTEXT;
+    }
+    LONG accessibleState() const override { return STATE_SYSTEM_READONLY; }
 
 private:
     std::optional<ColorBrush> color_;  // none: the form's
+    AccessibleRole role_ = AccessibleRole::Caption;
 };
 
 }  // namespace toolkit::win32

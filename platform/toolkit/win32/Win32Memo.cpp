@@ -51,6 +51,7 @@ Win32Memo::Win32Memo(Win32Form& form, PeerEvents& events)
     : Win32Peer(form, events, paneClass(), kTextStyle, WS_EX_CLIENTEDGE) {
     const HFONT font = form.font() ? form.font() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fontSet(reinterpret_cast<WPARAM>(font), FALSE);
+    editor_.setTextChangeListener([this](const pane::TextChange&) { announceTextChange(); });
 }
 
 Win32Memo::~Win32Memo() = default;
@@ -119,6 +120,7 @@ void Win32Memo::follow() {
     syncScrollBars();
     if (changes.repaint) InvalidateRect(handle(), nullptr, FALSE);
     placeCaret();
+    announceSelection();
     if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
 }
 

@@ -33,6 +33,12 @@ public:
 
     pane::Editor& editor() noexcept { return editor_; }
 
+    // Win32MemoAccessible.cpp: what assistive technology reads, besides the
+    // edit control's messages.
+    LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
+    LONG accessibleState() const override;
+    std::optional<std::wstring> accessibleValue() override;
+
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool takesEnter() const override { return !editor_.readOnly(); }
@@ -77,6 +83,9 @@ private:
     void placeCaret();
     DWORD style() const;
     void restyle();
+    // Win32MemoAccessible.cpp: tells assistive technology of changes.
+    void announceTextChange() noexcept;
+    void announceSelection() noexcept;
 
     // Win32MemoPaint.cpp
     LRESULT painted();
@@ -124,6 +133,8 @@ private:
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
     pane::FailureReports failures_;
     std::exception_ptr pendingFailure_;
+    pane::Position announcedCaret_;   // caret and anchor, as last told
+    pane::Position announcedAnchor_;
 };
 
 template <class Handling>

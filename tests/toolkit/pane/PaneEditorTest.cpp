@@ -422,3 +422,25 @@ TEST(PaneEditor, EveryChangeOfTheTextIsReported) {
     EXPECT_EQ(changes[4].oldEnd.line, 2u);
     EXPECT_EQ(pane.editor.document().length(1), 0u);
 }
+
+// What assistive technology asks of the core: an edit at any place, which is
+// the user's and can be undone, and the box of any character.
+TEST(PaneEditor, AssistiveTechnologyEditsAnywhereAndFindsEveryCharactersBox) {
+    Pane pane;
+    pane.setLines({"alpha beta", "gamma"});
+    ASSERT_TRUE(pane.editor.replace({1, 0}, {0, 6}, u"B\nG"));
+    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"alpha B", "Ggamma"}));
+    EXPECT_EQ(pane.editor.caret(), (Position{1, 1}));
+    EXPECT_TRUE(pane.editor.takeChanges().userEdited);
+    pane.press(Key::Z, kCtrl);
+    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"alpha beta", "gamma"})) << "undone as one edit";
+
+    const auto x = [](std::size_t column) { return 2 + static_cast<int>(column) * 8; };
+    EXPECT_EQ(pane.editor.characterRect({0, 6}), (Rect{x(6), 0, 8, 16}));
+    EXPECT_EQ(pane.editor.characterRect({1, 5}), (Rect{x(5), 16, 0, 16})) << "a line's end";
+    EXPECT_EQ(pane.editor.characterRect({9, 0}), (Rect{x(5), 16, 0, 16})) << "past the text: its end";
+
+    pane.editor.setReadOnly(true);
+    EXPECT_FALSE(pane.editor.replace({0, 0}, {0, 1}, u"x"));
+    EXPECT_EQ(pane.lines()[0], "alpha beta");
+}

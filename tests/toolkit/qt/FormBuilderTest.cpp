@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors/Exception.h"
+#include <QAccessible>
+
+#include "platform/toolkit/TButton.h"
 #include "platform/toolkit/TEdit.h"
+#include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TForm.h"
 #include "ui/qt/QtTestSupport.h"
 
@@ -59,6 +63,13 @@ TEST_F(FormBuilder, RefusesWhatItCannotBuildAndNamesThePlace) {
          "control 2 (L1): a second control of that name"},
         {R"({"kind": "TEdit", "name": "E1", "TabOrder": 0}, {"kind": "TEdit", "name": "E2", "TabOrder": 0})",
          "E2 and E1 share a place in the Tab order"},
+        {R"({"kind": "TEdit", "name": "E1", "LabelledBy": "L9"})", "control 1 (E1), LabelledBy: the window has no label L9"},
+        {R"({"kind": "TEdit", "name": "E1"}, {"kind": "TEdit", "name": "E2", "DescribedBy": "E1"})",
+         "control 2 (E2), DescribedBy: the window has no label E1"},
+        {R"({"kind": "TLabel", "name": "L1", "LabelledBy": "L1"})", "control 1 (L1), LabelledBy: a label cannot caption itself"},
+        {R"({"kind": "TLabel", "name": "L1", "AccessibleRole": "Banner"})",
+         "control 1 (L1), AccessibleRole: unknown value \"Banner\""},
+        {R"({"kind": "TButton", "name": "B1", "AccessibleRole": "Status"})", "control 1 (B1), AccessibleRole: unknown property"},
     };
     for (const auto& [controls, problem] : cases) {
         SCOPED_TRACE(controls);
@@ -81,4 +92,33 @@ TEST_F(FormBuilder, RaisesNoChangeWhileBuildingNorForTheSameText) {
     edit.setText("second");
     EXPECT_EQ(changes, 1);
     EXPECT_THROW(form.find<toolkit::TEdit>("E2"), Exception);
+}
+
+// What assistive technology reads comes from the labels that caption the
+// controls, trimmed, and follows their captions; other controls read their
+// own text.
+TEST_F(FormBuilder, ControlsReadOutTheirCaptionsTrimmedAndFollowThem) {
+    TForm form(*application, "TTestForm", describe(R"(
+        {"kind": "TLabel", "name": "Caption", "Caption": "  Путь:  "},
+        {"kind": "TLabel", "name": "Hint", "Caption": "Строк:"},
+        {"kind": "TLabel", "name": "Count", "Caption": "", "DescribedBy": "Hint"},
+        {"kind": "TLabel", "name": "Status", "Caption": "Готово", "AccessibleRole": "Status"},
+        {"kind": "TEdit", "name": "Path", "LabelledBy": "Caption"},
+        {"kind": "TButton", "name": "Go", "Caption": "Пуск "})"), handlers);
+    const auto read = [&](const char* control, QAccessible::Text what) {
+        return QAccessible::queryAccessibleInterface(widgetOf(form, control))->text(what).toStdString();
+    };
+    EXPECT_EQ(form.find<toolkit::TEdit>("Path").accessibleName(), "Путь:");
+    EXPECT_EQ(read("Path", QAccessible::Name), "Путь:");
+    EXPECT_EQ(read("Go", QAccessible::Name), "Пуск");
+    EXPECT_EQ(read("Count", QAccessible::Description), "Строк:");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(widgetOf(form, "Status"))->role(), QAccessible::StatusBar);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(widgetOf(form, "Hint"))->role(), QAccessible::StaticText);
+
+    form.find<toolkit::TLabel>("Caption").setCaption("Другой путь:");
+    form.find<toolkit::TLabel>("Hint").setCaption(" Всего строк: ");
+    form.find<toolkit::TLabel>("Status").setCaption("ВСЁ!!!");
+    EXPECT_EQ(read("Path", QAccessible::Name), "Другой путь:");
+    EXPECT_EQ(read("Count", QAccessible::Description), "Всего строк:");
+    EXPECT_EQ(read("Status", QAccessible::Name), "ВСЁ!!!");
 }

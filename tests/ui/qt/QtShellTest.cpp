@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -270,8 +271,11 @@ TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
     EXPECT_LT(doneWidth, promptWidth / 3) << "the fuchsia box shrinks with its text";
     EXPECT_EQ(form.Label7.bounds().left, 384);
 
-    EXPECT_EQ(form.Label6.bounds().width, QFontMetrics(widgetOf(form, "Label6")->font()).horizontalAdvance("1"));
+    const auto advance = [&](const char* text) {
+        return static_cast<int>(std::ceil(QFontMetricsF(widgetOf(form, "Label6")->font()).horizontalAdvance(text)));
+    };
+    EXPECT_EQ(form.Label6.bounds().width, advance("1"));
     form.Edit1.setText(file + "x");
-    EXPECT_EQ(form.Label6.bounds().width, QFontMetrics(widgetOf(form, "Label6")->font()).horizontalAdvance(" "))
+    EXPECT_EQ(form.Label6.bounds().width, advance(" "))
         << "an empty label is as wide as a blank";
 }

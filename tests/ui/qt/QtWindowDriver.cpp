@@ -166,6 +166,7 @@ private:
         case Key::Backspace: return Qt::Key_Backspace;
         case Key::Home: return Qt::Key_Home;
         case Key::End: return Qt::Key_End;
+        case Key::A: return Qt::Key_A;
         case Key::V: return Qt::Key_V;
         }
         return Qt::Key_unknown;

@@ -24,33 +24,6 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-// A started main window, shown and active.
-struct StartedWindow {
-    StartedWindow() : application(startApplication()), form(startUp(*application)) {
-        form.peer().show(toolkit::ShowCommand::Normal);
-        if (!waitUntilActive(windowOf(form))) throw std::runtime_error("the window did not become active");
-    }
-    std::unique_ptr<toolkit::TApplication> application;
-    TForm1& form;
-};
-
-SIZE textExtent(HWND control, const std::wstring& text) {
-    const HDC dc = GetDC(control);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return size;
-}
-
-RECT placeInParent(HWND control) {
-    RECT place{};
-    GetWindowRect(control, &place);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-    return place;
-}
-
 }  // namespace
 
 TEST_F(Win32Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {

@@ -16,6 +16,16 @@
 #include "platform/toolkit/TApplication.h"
 #include "ui/BackendSupport.h"
 
+class TForm1;
+
+// The program's main window, started through the shell's start-up, shown
+// and active.
+struct StartedWindow {
+    StartedWindow();
+    std::unique_ptr<toolkit::TApplication> application;
+    TForm1& form;
+};
+
 HWND windowOf(const toolkit::TForm& form);
 HWND windowOf(const toolkit::TForm& form, std::string_view control);
 
@@ -65,6 +75,10 @@ struct ClientPixels {
 ClientPixels capture(HWND window);
 
 std::wstring windowText(HWND window);
+// The room that a text takes in a control's font.
+SIZE textExtent(HWND control, const std::wstring& text);
+// A control's place in its parent's client area.
+RECT placeInParent(HWND control);
 
 // The text on the clipboard, and text put there, as another program would.
 std::wstring clipboardText();

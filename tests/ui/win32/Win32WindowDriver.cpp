@@ -206,6 +206,7 @@ private:
         case Key::Backspace: return VK_BACK;
         case Key::Home: return VK_HOME;
         case Key::End: return VK_END;
+        case Key::A: return 'A';
         case Key::V: return 'V';
         }
         throw std::invalid_argument("a key without a virtual key");

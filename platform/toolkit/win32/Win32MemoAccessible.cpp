@@ -1,0 +1,32 @@
+// What assistive technology reads of the Windows text pane through its
+// accessible object: a multi-line text, read-only or not, whose value is its
+// whole text with "\r\n" between lines (as WM_GETTEXT gives it); and the
+// events that tell it that the text or the selection changed. The caret is
+// the system's, which tells of its own moves.
+
+#include "Win32Memo.h"
+
+namespace toolkit::win32 {
+
+LONG Win32Memo::accessibleState() const {
+    return STATE_SYSTEM_SELECTABLE | (editor_.readOnly() ? STATE_SYSTEM_READONLY : 0);
+}
+
+std::optional<std::wstring> Win32Memo::accessibleValue() {
+    pane::Document& document = editor_.document();
+    const std::u16string text = document.text(pane::Position{}, document.end(), u"\r\n");
+    return std::wstring(text.begin(), text.end());
+}
+
+void Win32Memo::announceTextChange() noexcept {
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32Memo::announceSelection() noexcept {
+    if (editor_.caret() == announcedCaret_ && editor_.anchor() == announcedAnchor_) return;
+    announcedCaret_ = editor_.caret();
+    announcedAnchor_ = editor_.anchor();
+    NotifyWinEvent(EVENT_OBJECT_TEXTSELECTIONCHANGED, handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+}  // namespace toolkit::win32

@@ -1,0 +1,241 @@
+"""What a screen reader reads of the Linux program, through AT-SPI.
+
+Starts the program as a screen reader finds it (the accessibility bus says
+that one runs), types a comparison into it with the keyboard, and reads the
+window back from the program's AT-SPI tree: every control's name, role,
+description and text, and where the controls stand at the screen's scale.
+
+    ScreenReaderTest.py PROGRAM WINDOW-DESCRIPTION [unittest arguments]
+
+Needs an X display and a session bus on which a screen reader is said to
+run (run-with-screen-reader).
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyatspi
+from gi.repository import GLib
+
+PROGRAM = None
+DESCRIPTION = None
+
+
+def rounds(count=400, pause=0.05):
+    """A bound on the waiting: so many looks, with a pause between them, in
+    which the events that came are handed out."""
+    for _ in range(count):
+        yield
+        time.sleep(pause)
+        while GLib.MainContext.default().iteration(False):
+            pass
+
+
+def set_screen_dpi(dpi):
+    """The screen's pixels per inch, as a desktop sets them for its programs."""
+    subprocess.run(['xrdb', '-nocpp', '-merge'], input=f'Xft.dpi: {dpi}\n', text=True, check=True)
+
+
+def designed_controls():
+    with open(DESCRIPTION, encoding='utf-8') as file:
+        return json.load(file)['controls']
+
+
+def trimmed(text):
+    return text.strip(' ')
+
+
+def relation_targets(accessible, kind):
+    return [relation.getTarget(i) for relation in accessible.getRelationSet()
+            if relation.getRelationType() == kind for i in range(relation.getNTargets())]
+
+
+class RunningProgram:
+    """The program, started on the display, and its window as AT-SPI shows it."""
+
+    def __init__(self):
+        environment = dict(os.environ, QT_QPA_PLATFORM='xcb')
+        self.process = subprocess.Popen([PROGRAM], env=environment)
+        self.frame = self._find_frame()
+        # AT-SPI's pixels for one designed pixel: this Qt tells places in
+        # pixels of its own, whatever the screen's scale; others may tell
+        # them in the screen's.
+        self.units = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).width / 623
+        self.controls = self._find_controls()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+    def _find_frame(self):
+        for _ in rounds():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                application = desktop.getChildAtIndex(i)
+                if application is None or application.get_process_id() != self.process.pid:
+                    continue
+                for j in range(application.childCount):
+                    frame = application.getChildAtIndex(j)
+                    if frame.getRole() == pyatspi.ROLE_FRAME and frame.childCount > 0:
+                        return frame
+        raise AssertionError('the program did not show its window to AT-SPI')
+
+    def place(self, accessible):
+        """A control's place in the window, in AT-SPI's pixels."""
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        origin = self.frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return extents.x - origin.x, extents.y - origin.y, extents.width, extents.height
+
+    def _find_controls(self):
+        """Every control of the description, found at its designed place: the
+        place is what tells the controls apart."""
+        children = [self.frame.getChildAtIndex(i) for i in range(self.frame.childCount)]
+        found = {}
+        for control in designed_controls():
+            at = (round(control['Left'] * self.units), round(control['Top'] * self.units))
+            matching = [child for child in children
+                        if all(abs(a - b) <= 1 for a, b in zip(self.place(child)[:2], at))]
+            if len(matching) != 1:
+                raise AssertionError(f"{control['name']}: {len(matching)} controls at {at}")
+            found[control['name']] = matching[0]
+        return found
+
+    def window(self):
+        """The program's window on the display."""
+        found = subprocess.run(['xdotool', 'search', '--sync', '--pid', str(self.process.pid), '--name', 'Ровнемер'],
+                               check=True, capture_output=True, text=True)
+        return found.stdout.split()[0]
+
+    def size_on_screen(self):
+        """The window's size in the screen's pixels."""
+        shown = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', self.window()],
+                               check=True, capture_output=True, text=True).stdout
+        geometry = dict(line.split('=') for line in shown.split())
+        return int(geometry['WIDTH']), int(geometry['HEIGHT'])
+
+    def type_keys(self, *keys):
+        subprocess.run(['xdotool', 'windowfocus', '--sync', self.window()], check=True)
+        for key in keys:
+            if key.startswith('key:'):
+                subprocess.run(['xdotool', 'key', key[4:]], check=True)
+            else:
+                subprocess.run(['xdotool', 'type', '--delay', '20', key], check=True)
+
+    def wait_for_status(self, text):
+        for _ in rounds():
+            if self.controls['Label7'].name == text:
+                return
+        raise AssertionError(f'the status never read {text!r}: {self.controls["Label7"].name!r}')
+
+
+class ScreenReader(unittest.TestCase):
+
+    def start(self, dpi=96):
+        set_screen_dpi(dpi)
+        program = RunningProgram()
+        self.addCleanup(program.stop)
+        return program
+
+    def test_after_a_run_every_control_reads_as_the_window_shows_it(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        first, second = os.path.join(folder, 'first.txt'), os.path.join(folder, 'second.txt')
+        with open(first, 'wb') as file:
+            file.write(b'a\r\nb\r\n')
+        with open(second, 'wb') as file:
+            file.write(b'a\r\nc\r\n')
+        program = self.start()
+        program.type_keys(first, 'key:Return', second, 'key:Return')
+        inserted = []
+
+        def heard(event):
+            inserted.append((event.source, event.detail1, event.any_data))
+        pyatspi.Registry.registerEventListener(heard, 'object:text-changed:insert')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:text-changed:insert')
+        program.type_keys('key:Return')
+        program.wait_for_status('ВСЁ!!!')
+        controls = program.controls
+
+        self.assertEqual(program.frame.name, 'Ровнемер')
+        shown = {name: controls[name].name for name in ('Label1', 'Label2', 'Label3', 'Label4', 'Label5', 'Label8')}
+        table = [
+            # control, its name as the window shows it, as the window was designed, its role
+            ('Edit1', trimmed(shown['Label3']), 'Путь к первому файлу:', pyatspi.ROLE_TEXT),
+            ('Edit2', trimmed(shown['Label4']), 'Путь ко второму файлу:', pyatspi.ROLE_TEXT),
+            ('Memo1', trimmed(shown['Label2']), 'Файл №1:', None),
+            ('Memo2', trimmed(shown['Label8']), 'Файл №2:', None),
+            ('Memo3', trimmed(shown['Label1']), 'Расходются в следующих строках:', None),
+            ('Button1', 'Сверить 2 текстовых файла', 'Сверить 2 текстовых файла', pyatspi.ROLE_PUSH_BUTTON),
+            ('Button2', 'Выход', 'Выход', pyatspi.ROLE_PUSH_BUTTON),
+            ('FL', 'Повторять при вводе первый путь во втором', 'Повторять при вводе первый путь во втором',
+             pyatspi.ROLE_CHECK_BOX),
+            ('Label6', '2', '2', pyatspi.ROLE_LABEL),
+            ('Label7', 'ВСЁ!!!', 'ВСЁ!!!', pyatspi.ROLE_STATUS_BAR),
+        ]
+        for control, name, designed, role in table:
+            with self.subTest(control=control):
+                self.assertEqual(controls[control].name, name)
+                self.assertEqual(controls[control].name, designed)
+                if role is not None:
+                    self.assertEqual(controls[control].getRole(), role)
+        self.assertEqual(shown['Label3'], 'Путь к первому файлу:')
+        self.assertEqual(controls['Label6'].description, trimmed(shown['Label5']))
+        self.assertEqual(controls['Label6'].description, 'Обработано всего строк:')
+
+        # The path boxes read out the paths that were typed, and which label captions them.
+        for box, path, label in (('Edit1', first, 'Label3'), ('Edit2', second, 'Label4')):
+            with self.subTest(box=box):
+                self.assertEqual(controls[box].queryText().getText(0, -1), path)
+                self.assertEqual(relation_targets(controls[box], pyatspi.RELATION_LABELLED_BY), [controls[label]])
+                self.assertEqual(relation_targets(controls[label], pyatspi.RELATION_LABEL_FOR), [controls[box]])
+        states = controls['FL'].getState()
+        self.assertTrue(states.contains(pyatspi.STATE_CHECKED))
+        self.assertTrue(controls['Button1'].getState().contains(pyatspi.STATE_FOCUSED))
+
+        # The panes: multi-line texts, the difference panes read-only, their
+        # whole text as the run made it, and each told as the run filled it.
+        report = 'Обнаружено всего 1 расхождений.'
+        for pane, text, read_only in (('Memo1', 'b', True), ('Memo2', 'c', True), ('Memo3', '2,\n' + report, False)):
+            with self.subTest(pane=pane):
+                accessible = controls[pane]
+                self.assertEqual(accessible.getRole(), pyatspi.ROLE_TEXT)
+                states = accessible.getState()
+                self.assertTrue(states.contains(pyatspi.STATE_MULTI_LINE))
+                self.assertEqual(states.contains(pyatspi.STATE_READ_ONLY), read_only)
+                self.assertEqual(states.contains(pyatspi.STATE_EDITABLE), not read_only)
+                self.assertEqual(accessible.queryText().getText(0, -1), text)
+                self.assertEqual(accessible.queryText().characterCount, len(text))
+                told = ''.join(data for source, _, data in inserted if source == accessible)
+                self.assertEqual(told, text)
+        line = controls['Memo3'].queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_LINE_START)
+        self.assertEqual((line[0], line[1]), (report, 3))
+
+    def test_every_control_keeps_its_designed_place_at_the_screens_scale(self):
+        for dpi in (96, 144, 192):
+            with self.subTest(dpi=dpi):
+                program = self.start(dpi)
+                scale = dpi / 96
+                width, height = program.size_on_screen()
+                self.assertLessEqual(abs(width - 623 * scale), 1)
+                self.assertLessEqual(abs(height - 531 * scale), 1)
+                self.assertIn(program.units, (1, scale))
+                # Every control was found at its designed place, in proportion.
+                for control in designed_controls():
+                    if control['kind'] == 'TLabel':
+                        continue  # labels fit their text
+                    with self.subTest(control=control['name']):
+                        _, _, width, height = program.place(program.controls[control['name']])
+                        self.assertLessEqual(abs(width - control['Width'] * program.units), 1)
+                        self.assertLessEqual(abs(height - control['Height'] * program.units), 1)
+                program.stop()
+
+
+if __name__ == '__main__':
+    PROGRAM, DESCRIPTION = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
