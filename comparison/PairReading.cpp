@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "AgreeingBytes.h"
 #include "IoCheck.h"
 
 namespace comparison {
@@ -45,15 +46,6 @@ struct EqualLines {
     std::uint32_t bytes = 0;  // up to the end of the last of them, line end included
     std::uint32_t agree = 0;  // first[i] == second[i] for every i < agree, and no 26 among them
 };
-
-// How many of the low 16 bits are set, without the processor's own count,
-// which the baseline instruction set lacks.
-std::uint32_t bitsSet(std::uint32_t bits) {
-    bits = bits - ((bits >> 1) & 0x5555u);
-    bits = (bits & 0x3333u) + ((bits >> 2) & 0x3333u);
-    bits = (bits + (bits >> 4)) & 0x0F0Fu;
-    return (bits + (bits >> 8)) & 0x1Fu;
-}
 
 // The byte after a carriage return has to agree as well: it tells whether a
 // line feed belongs to the line end. Reads up to 15 bytes past `length`.
@@ -148,6 +140,7 @@ private:
         return {line, line.data() == spare.data() ? &spare : nullptr};
     }
 
+    std::uint64_t countAgreeingStretch();
     Step readPlainly();
     Step secondComparesPlainly(std::string_view firstLine);
     Step readAcrossABlockEnd();
@@ -165,9 +158,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
     bool agreeing = false;  // what both hold is known to agree up to the end of the shorter, with no whole line in it
     for (;;) {
         Step step;
-        if (agreeing) {
-            step = readAcrossABlockEnd();
-        } else {
+        if (!agreeing) {
             const std::uint32_t held = std::min(first_.held(), second_.held());
             const EqualLines equal =
                 equalLines(first_.buffer_ + first_.position_, second_.buffer_ + second_.position_, held);
@@ -176,6 +167,13 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
                 second_.position_ += equal.bytes;
                 step = Step::counted(equal.count, equal.agree == held);
             } else if (equal.agree == held) {
+                agreeing = true;
+            }
+        }
+        if (agreeing) {
+            if (const std::uint64_t lines = countAgreeingStretch()) {
+                step = Step::counted(lines, false);
+            } else {
                 step = readAcrossABlockEnd();
             }
         }
@@ -196,6 +194,74 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         checkIO();
         if (ended) return total;
     }
+}
+
+// At a line start in both, the bytes that the buffers hold agree up to the
+// end of the shorter. Counts the lines on which both go on agreeing, through
+// the blocks that the file layer holds read ahead for each, and takes the
+// blocks that reading those lines plainly fetches, in the order it fetches
+// them; leaves both readers as that reading would. Answers the lines
+// counted, 0 when it found none and did nothing.
+//
+// Reading plainly, the first reader fetches the blocks up to the one that
+// holds the byte after its line end (the end test looks at it); the second
+// those up to its line end's last byte, and the next one too after a lone
+// carriage return, whose next byte it looks at. Of a block of each, the
+// first reader's comes first unless it begins later and a line ends between
+// the two starts, or at the first reader's block with a line feed: unless a
+// carriage return lies in [second's start - 1, first's start - 2].
+std::uint64_t PairReader::countAgreeingStretch() {
+    // One input read twice: both take their blocks from the same read-ahead.
+    if (first_.handle_ == second_.handle_) return 0;
+    SplitBytes a{first_.buffer_ + first_.position_, first_.held()};
+    SplitBytes b{second_.buffer_ + second_.position_, second_.held()};
+    a.ahead = first_.blocksAhead(a.aheadSize);
+    b.ahead = second_.blocksAhead(b.aheadSize);
+    if (a.aheadSize == 0 || b.aheadSize == 0) return 0;
+
+    // The byte after the last line end is looked at: it must be there.
+    const std::uint32_t limit = std::min(a.size(), b.size()) - 1;
+    std::uint64_t lines = 0;
+    const std::uint32_t agreed = agreeingLength(a, b, limit, lines);
+    // A carriage return counts when the byte after it agrees as well.
+    std::uint32_t searched = agreed;
+    if (agreed > 0 && a[agreed - 1] == kCarriageReturn) {
+        --lines;
+        --searched;
+    }
+    if (lines == 0) return 0;
+    const std::uint32_t lastEnd = lastCarriageReturn(a, searched);
+    const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
+    const bool secondLooksAtNext = a[next - 1] == kCarriageReturn;
+
+    std::uint32_t firstBlock = a.headSize;  // where each reader's next block begins
+    std::uint32_t secondBlock = b.headSize;
+    for (;;) {
+        const bool firstFetches = firstBlock <= next;
+        const bool secondFetches = secondBlock < next || (secondBlock == next && secondLooksAtNext);
+        if (!firstFetches && !secondFetches) break;
+        const bool firstGoes =
+            firstFetches && (!secondFetches || firstBlock <= secondBlock ||
+                             !holdsCarriageReturn(a, secondBlock == 0 ? 0 : secondBlock - 1, firstBlock - 1));
+        if (firstGoes) {
+            first_.takeBlockAhead();
+            firstBlock += TextLineReader::kBlockSize;
+        } else {
+            second_.takeBlockAhead();
+            secondBlock += TextLineReader::kBlockSize;
+        }
+    }
+    const auto land = [next](TextLineReader& reader, const SplitBytes& bytes, std::uint32_t nextBlock) {
+        if (nextBlock == bytes.headSize) {
+            reader.position_ += next;
+        } else {
+            const std::uint32_t last = nextBlock - TextLineReader::kBlockSize;
+            reader.holdBlock(bytes.ahead + (last - bytes.headSize), next - last);
+        }
+    };
+    land(first_, a, firstBlock);
+    land(second_, b, secondBlock);
+    return lines;
 }
 
 PairReader::Step PairReader::readPlainly() {

@@ -136,6 +136,26 @@ bool TextLineReader::fetchBlock() {
     return true;
 }
 
+const unsigned char* TextLineReader::blocksAhead(std::uint32_t& size) const noexcept {
+    const unsigned char* bytes = nullptr;
+    files::DWORD count = 0;
+    if (!files::PeekReadAhead(handle_, &bytes, &count)) count = 0;
+    size = count / kBlockSize * kBlockSize;
+    return bytes;
+}
+
+void TextLineReader::takeBlockAhead() noexcept {
+    files::TakeReadAhead(handle_, kBlockSize);
+    bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + kBlockSize, std::memory_order_relaxed);
+}
+
+void TextLineReader::holdBlock(const unsigned char* block, std::uint32_t position) noexcept {
+    std::memcpy(buffer_, block, kBlockSize);
+    end_ = kBlockSize;
+    position_ = position;
+    stopsMarked_ = false;
+}
+
 template <typename TakePiece>
 inline void TextLineReader::readContent(TakePiece takePiece) {
     while (haveByte()) {

@@ -131,6 +131,16 @@ private:
     bool lineLiesInBuffer(std::uint32_t& stop) noexcept;
     std::uint32_t held() const noexcept { return end_ - position_; }
 
+    // The whole blocks that the file layer holds read ahead past the
+    // buffer, which the next fetches would get without asking the system:
+    // where they lie, and their size (0 when there are none).
+    const unsigned char* blocksAhead(std::uint32_t& size) const noexcept;
+    // Takes the next of those blocks, as a fetch does, without copying it.
+    void takeBlockAhead() noexcept;
+    // Makes a block taken so the buffer, as if fetched, with the next byte
+    // to consume at `position`.
+    void holdBlock(const unsigned char* block, std::uint32_t position) noexcept;
+
     // Room for reading 16 bytes at a time from any place of the block.
     static constexpr std::uint32_t kScanRoom = 16;
 

@@ -54,6 +54,18 @@ DWORD GetLastError();
 // terminal, a device) has none: ERROR_INVALID_FUNCTION.
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize);
 
+// Not services of the system's either: the program's own, so that the reader
+// can look at what the layer has read ahead where it lies, instead of
+// copying it out block by block.
+//
+// The bytes that the next ReadFile calls on the handle get without asking
+// the system: where they are, and how many (0 when none are held). They
+// stay where they are until a ReadFile has to ask the system again.
+BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count);
+// What a ReadFile of `count` bytes, all of them among those PeekReadAhead
+// shows, does, without copying them anywhere. Cannot fail.
+void TakeReadAhead(HANDLE file, DWORD count);
+
 // Not a service of the system's: the program's own, for a run on a thread
 // of its own that the user may stop. While one lives on a thread, any other
 // thread can stop that thread's reads: a read that waits for input, and

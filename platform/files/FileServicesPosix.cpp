@@ -261,6 +261,16 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
     return error ? failed(error) : TRUE;
 }
 
+BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
+    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    std::size_t held = 0;
+    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
+    *count = static_cast<DWORD>(held);
+    return TRUE;
+}
+
+void TakeReadAhead(HANDLE handle, DWORD count) { static_cast<OpenFile*>(handle)->readAhead.take(count); }
+
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
     auto* file = static_cast<OpenFile*>(handle);

@@ -61,6 +61,18 @@ public:
         return error;
     }
 
+    // The bytes held, which the next requests get without a fill: their
+    // number into `count`, and where they are. They stay there until the
+    // next fill.
+    const unsigned char* held(std::size_t& count) const noexcept {
+        count = end_ - next_;
+        return bytes_.get() + next_;
+    }
+
+    // Hands out `count` of the bytes held, as a request for them does, but
+    // copies them nowhere.
+    void take(std::size_t count) noexcept { next_ += std::min(count, end_ - next_); }
+
     // Forgets what is held, keeping the memory.
     void discard() noexcept { next_ = end_ = 0; }
 

@@ -25,6 +25,11 @@ struct Handle {
     std::string path;
     std::deque<Read> pending;
     std::size_t offset = 0;  // bytes of pending.front() handed out already
+    // The read used up last, kept so that its bytes, which PeekReadAhead
+    // may have shown, stay where they were (a moved string keeps its heap
+    // bytes, and only reads of a block or more are shown) until the next
+    // read is used up.
+    Read spent;
     files::DWORD closeError = 0;
 };
 
@@ -119,10 +124,39 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     handle.offset += count;
     if (handle.offset == next.bytes.size()) {
         handle.offset = 0;
-        if (--next.times == 0) pending.pop_front();
+        if (--next.times == 0) {
+            handle.spent = std::move(next);
+            pending.pop_front();
+        }
     }
     *bytesRead = static_cast<DWORD>(count);
     return TRUE;
+}
+
+// What the next request gets without a failure: the rest of the bytes of
+// the read it is in, as far as they come without a stop.
+BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count) {
+    auto& world = scripted::world();
+    auto& handle = *static_cast<scripted::Handle*>(file);
+    *bytes = nullptr;
+    *count = 0;
+    if ((world.readStop && world.readStop->stopped.load()) || handle.pending.empty()) return TRUE;
+    const scripted::Read& next = handle.pending.front();
+    if (next.error) return TRUE;
+    *bytes = reinterpret_cast<const unsigned char*>(next.bytes.data()) + handle.offset;
+    *count = static_cast<DWORD>(next.bytes.size() - handle.offset);
+    return TRUE;
+}
+
+// A request like any other, whose bytes go nowhere.
+void TakeReadAhead(HANDLE file, DWORD count) {
+    std::string bytes(count, '\0');
+    DWORD got = 0;
+    auto& world = scripted::world();
+    auto* const stop = world.readStop;
+    world.readStop = nullptr;  // what was seen is taken, even when a stop came in between
+    ReadFile(file, bytes.data(), count, &got, nullptr);
+    world.readStop = stop;
 }
 
 BOOL CloseHandle(HANDLE object) {
