@@ -72,6 +72,32 @@ std::size_t agreeingLength(const unsigned char* a, const unsigned char* b, std::
     return size;
 }
 
+// Whether piece[from, from + size) holds a carriage return, of a piece of
+// `room` bytes, all of which may be read. Windows of a few dozen bytes are
+// the usual case: they take one or two loads, overlapping where the window
+// is not a multiple of 16.
+bool carriageReturnIn(const unsigned char* piece, std::uint32_t room, std::uint32_t from, std::uint32_t size) {
+#if defined(__SSE2__)
+    if (room >= 16) {
+        const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+        if (size < 16) {
+            // Sixteen bytes of the piece that hold the window.
+            const std::uint32_t start = std::min(from, room - 16);
+            const std::uint32_t found = mask(_mm_cmpeq_epi8(sixteenAt(piece + start), carriageReturn)) >> (from - start);
+            return (found & ((1u << size) - 1)) != 0;
+        }
+        const unsigned char* bytes = piece + from;
+        std::uint32_t at = 0;
+        for (; size - at > 16; at += 16)
+            if (mask(_mm_cmpeq_epi8(sixteenAt(bytes + at), carriageReturn))) return true;
+        return mask(_mm_cmpeq_epi8(sixteenAt(bytes + size - 16), carriageReturn)) != 0;
+    }
+#endif
+    for (std::uint32_t at = from; at < from + size; ++at)
+        if (piece[at] == kCarriageReturn) return true;
+    return false;
+}
+
 // Where bytes[at] lies, and how many bytes of its piece follow from there.
 const unsigned char* pieceAt(const SplitBytes& bytes, std::uint32_t at, std::uint32_t& rest) {
     if (at < bytes.headSize) {
@@ -123,21 +149,12 @@ std::uint32_t lastCarriageReturn(const SplitBytes& bytes, std::uint32_t end) {
 }
 
 bool holdsCarriageReturn(const SplitBytes& bytes, std::uint32_t from, std::uint32_t end) {
-    while (from < end) {
-        std::uint32_t rest = 0;
-        const unsigned char* piece = pieceAt(bytes, from, rest);
-        const std::uint32_t size = std::min(rest, end - from);
-        std::uint32_t at = 0;
-#if defined(__SSE2__)
-        const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-        for (; size - at >= 16; at += 16)
-            if (mask(_mm_cmpeq_epi8(sixteenAt(piece + at), carriageReturn))) return true;
-#endif
-        for (; at < size; ++at)
-            if (piece[at] == kCarriageReturn) return true;
+    if (from < bytes.headSize) {
+        const std::uint32_t size = std::min(bytes.headSize, end) - from;
+        if (carriageReturnIn(bytes.head, bytes.headSize, from, size)) return true;
         from += size;
     }
-    return false;
+    return from < end && carriageReturnIn(bytes.ahead, bytes.aheadSize, from - bytes.headSize, end - from);
 }
 
 }  // namespace comparison

@@ -256,7 +256,8 @@ std::uint64_t PairReader::countAgreeingStretch() {
             reader.position_ += next;
         } else {
             const std::uint32_t last = nextBlock - TextLineReader::kBlockSize;
-            reader.holdBlock(bytes.ahead + (last - bytes.headSize), next - last);
+            reader.holdBlock(bytes.ahead + (last - bytes.headSize), next - last,
+                             (nextBlock - bytes.headSize) / TextLineReader::kBlockSize);
         }
     };
     land(first_, a, firstBlock);

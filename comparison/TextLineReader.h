@@ -137,9 +137,9 @@ private:
     const unsigned char* blocksAhead(std::uint32_t& size) const noexcept;
     // Takes the next of those blocks, as a fetch does, without copying it.
     void takeBlockAhead() noexcept;
-    // Makes a block taken so the buffer, as if fetched, with the next byte
-    // to consume at `position`.
-    void holdBlock(const unsigned char* block, std::uint32_t position) noexcept;
+    // Makes the last of `taken` blocks taken so the buffer, as if fetched,
+    // with the next byte to consume at `position`.
+    void holdBlock(const unsigned char* block, std::uint32_t position, std::uint32_t taken) noexcept;
 
     // Room for reading 16 bytes at a time from any place of the block.
     static constexpr std::uint32_t kScanRoom = 16;
