@@ -1,6 +1,7 @@
 #pragma once
 // Looking at long stretches of two inputs at once: where they stop
-// agreeing, and the line ends in them, sixteen bytes at a time.
+// agreeing, and where the carriage returns in them are, sixteen bytes at a
+// time.
 
 #include <cstdint>
 
@@ -29,17 +30,38 @@ struct SplitBytes {
     }
 };
 
-// The length of the longest beginning, at most `limit` bytes, on which `a`
-// and `b` agree and that holds no 26; the carriage returns in it are added
-// to `carriageReturns`.
-std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit,
-                             std::uint64_t& carriageReturns);
+// Where the carriage returns of a stretch are: bit i set for a carriage
+// return at byte i.
+class CarriageReturns {
+public:
+    // The longest stretch looked at in one go.
+    static constexpr std::uint32_t kMaxStretch = 64 * 1024 + 256;
 
-// The index of the last carriage return in bytes[0, end), or kNone.
-inline constexpr std::uint32_t kNone = ~std::uint32_t{0};
-std::uint32_t lastCarriageReturn(const SplitBytes& bytes, std::uint32_t end);
+    // Bits [at, at + 64) from `bits`, all of whose bits past those are
+    // clear; `at` is where the bits put last ended, or 0 to begin anew.
+    void put(std::uint32_t at, std::uint64_t bits) noexcept {
+        const std::uint32_t word = at / 64, shift = at % 64;
+        if (shift == 0) words_[word] = 0;
+        words_[word] |= bits << shift;
+        words_[word + 1] = shift ? bits >> (64 - shift) : 0;
+    }
 
-// Whether bytes[from, end) holds a carriage return.
-bool holdsCarriageReturn(const SplitBytes& bytes, std::uint32_t from, std::uint32_t end);
+    // How many bits of [0, end) are set.
+    std::uint64_t countBefore(std::uint32_t end) const noexcept;
+    // The last bit set of [0, end), or kNone.
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::uint32_t lastBefore(std::uint32_t end) const noexcept;
+    // Whether a bit of [from, end) is set.
+    bool anyIn(std::uint32_t from, std::uint32_t end) const noexcept;
+
+private:
+    std::uint64_t words_[kMaxStretch / 64 + 2] = {};
+};
+
+// The length of the longest beginning, at most `limit` bytes (at most
+// CarriageReturns::kMaxStretch), on which `a` and `b` agree and that holds
+// no 26; its carriage returns go into `found`, whose bits before that
+// length are then all set or clear as the bytes say.
+std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit, CarriageReturns& found);
 
 }  // namespace comparison

@@ -151,6 +151,7 @@ private:
     TextLineReader& second_;
     Line firstSpill_;  // the first reader's line, where it is not in its buffer
     Line secondLine_;  // the second reader's line, when it differs
+    CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
 };
 
 std::int64_t PairReader::readAll(DifferenceSink& differences) {
@@ -221,16 +222,11 @@ std::uint64_t PairReader::countAgreeingStretch() {
 
     // The byte after the last line end is looked at: it must be there.
     const std::uint32_t limit = std::min(a.size(), b.size()) - 1;
-    std::uint64_t lines = 0;
-    const std::uint32_t agreed = agreeingLength(a, b, limit, lines);
+    const std::uint32_t agreed = agreeingLength(a, b, limit, carriageReturns_);
     // A carriage return counts when the byte after it agrees as well.
-    std::uint32_t searched = agreed;
-    if (agreed > 0 && a[agreed - 1] == kCarriageReturn) {
-        --lines;
-        --searched;
-    }
-    if (lines == 0) return 0;
-    const std::uint32_t lastEnd = lastCarriageReturn(a, searched);
+    const std::uint32_t lastEnd = carriageReturns_.lastBefore(agreed == 0 ? 0 : agreed - 1);
+    if (lastEnd == CarriageReturns::kNone) return 0;
+    const std::uint64_t lines = carriageReturns_.countBefore(lastEnd + 1);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
     const bool secondLooksAtNext = a[next - 1] == kCarriageReturn;
 
@@ -242,7 +238,7 @@ std::uint64_t PairReader::countAgreeingStretch() {
         if (!firstFetches && !secondFetches) break;
         const bool firstGoes =
             firstFetches && (!secondFetches || firstBlock <= secondBlock ||
-                             !holdsCarriageReturn(a, secondBlock == 0 ? 0 : secondBlock - 1, firstBlock - 1));
+                             !carriageReturns_.anyIn(secondBlock == 0 ? 0 : secondBlock - 1, firstBlock - 1));
         if (firstGoes) {
             first_.takeBlockAhead();
             firstBlock += TextLineReader::kBlockSize;
