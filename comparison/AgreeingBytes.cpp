@@ -25,9 +25,9 @@ std::uint32_t bitsSet64(std::uint64_t bits) {
 }
 
 // agreeingLength over stretches that lie in one piece each, the first of
-// them at byte `at` of the whole.
-std::uint32_t agreeingLength(const unsigned char* a, const unsigned char* b, std::uint32_t size, std::uint32_t at,
-                             CarriageReturns& found) {
+// them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
+std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const unsigned char* b, std::uint32_t roomB,
+                             std::uint32_t size, std::uint32_t at, CarriageReturns& found) {
     std::uint32_t done = 0;
 #if defined(__SSE2__)
     const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
@@ -46,11 +46,14 @@ std::uint32_t agreeingLength(const unsigned char* a, const unsigned char* b, std
         const std::uint32_t high = mask(_mm_cmpeq_epi8(a2, carriageReturn)) | mask(_mm_cmpeq_epi8(a3, carriageReturn)) << 16;
         found.put(at + done, std::uint64_t{high} << 32 | low);
     }
-    for (; size - done >= 16; done += 16) {
+    // Sixteen at a time; the last few too where sixteen may be read, the
+    // bits past the end cleared.
+    for (; done < size && roomA - done >= 16 && roomB - done >= 16; done += 16) {
         const __m128i mine = sixteenAt(a + done);
+        const std::uint32_t valid = size - done >= 16 ? 0xFFFFu : (1u << (size - done)) - 1;
         const std::uint32_t stops =
-            (mask(_mm_cmpeq_epi8(mine, sixteenAt(b + done))) ^ 0xFFFFu) | mask(_mm_cmpeq_epi8(mine, endOfText));
-        std::uint32_t returns = mask(_mm_cmpeq_epi8(mine, carriageReturn));
+            ((mask(_mm_cmpeq_epi8(mine, sixteenAt(b + done))) ^ 0xFFFFu) | mask(_mm_cmpeq_epi8(mine, endOfText))) & valid;
+        const std::uint32_t returns = mask(_mm_cmpeq_epi8(mine, carriageReturn)) & valid;
         if (stops) {
             const std::uint32_t stop = static_cast<std::uint32_t>(std::countr_zero(stops));
             found.put(at + done, returns & ((1u << stop) - 1));
@@ -58,6 +61,7 @@ std::uint32_t agreeingLength(const unsigned char* a, const unsigned char* b, std
         }
         found.put(at + done, returns);
     }
+    if (done >= size) return size;
 #endif
     for (; done < size; ++done) {
         if (a[done] != b[done] || a[done] == kEndOfText) break;
@@ -66,13 +70,15 @@ std::uint32_t agreeingLength(const unsigned char* a, const unsigned char* b, std
     return done;
 }
 
-// Where bytes[at] lies, and how many bytes of its piece follow from there.
-const unsigned char* pieceAt(const SplitBytes& bytes, std::uint32_t at, std::uint32_t& rest) {
+// Where bytes[at] lies, how many bytes of its piece follow from there, and
+// how many may be read.
+const unsigned char* pieceAt(const SplitBytes& bytes, std::uint32_t at, std::uint32_t& rest, std::uint32_t& room) {
     if (at < bytes.headSize) {
         rest = bytes.headSize - at;
+        room = rest + SplitBytes::kHeadScanRoom;
         return bytes.head + at;
     }
-    rest = bytes.size() - at;
+    rest = room = bytes.size() - at;
     return bytes.ahead + (at - bytes.headSize);
 }
 
@@ -112,11 +118,11 @@ std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint
     std::uint32_t at = 0;
     found.put(0, 0);
     while (at < limit) {
-        std::uint32_t restA = 0, restB = 0;
-        const unsigned char* fromA = pieceAt(a, at, restA);
-        const unsigned char* fromB = pieceAt(b, at, restB);
+        std::uint32_t restA = 0, restB = 0, roomA = 0, roomB = 0;
+        const unsigned char* fromA = pieceAt(a, at, restA, roomA);
+        const unsigned char* fromB = pieceAt(b, at, restB, roomB);
         const std::uint32_t size = std::min({restA, restB, limit - at});
-        const std::uint32_t agreed = agreeingLength(fromA, fromB, size, at, found);
+        const std::uint32_t agreed = agreeingLength(fromA, roomA, fromB, roomB, size, at, found);
         at += agreed;
         if (agreed < size) break;
     }

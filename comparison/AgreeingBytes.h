@@ -19,6 +19,9 @@ inline std::uint32_t bitsSet(std::uint32_t bits) {
 // An input's unread bytes in two pieces, one after the other: the rest of
 // a reader's buffer, then what the file layer holds read ahead.
 struct SplitBytes {
+    // The reader's buffer may be read this far past the head's end.
+    static constexpr std::uint32_t kHeadScanRoom = 16;
+
     const unsigned char* head = nullptr;
     std::uint32_t headSize = 0;
     const unsigned char* ahead = nullptr;

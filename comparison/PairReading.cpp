@@ -212,6 +212,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
 // the two starts, or at the first reader's block with a line feed: unless a
 // carriage return lies in [second's start - 1, first's start - 2].
 std::uint64_t PairReader::countAgreeingStretch() {
+    static_assert(TextLineReader::kScanRoom >= SplitBytes::kHeadScanRoom, "the buffer may be read past its bytes");
     // One input read twice: both take their blocks from the same read-ahead.
     if (first_.handle_ == second_.handle_) return 0;
     SplitBytes a{first_.buffer_ + first_.position_, first_.held()};
