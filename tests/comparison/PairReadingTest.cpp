@@ -218,3 +218,70 @@ TEST(PairReading, BothOnTheStandardInputTakeItsBlocksInTurnAsReadingPlainlyDoes)
         return run(inputs, countingAgreement) == run(inputs, plainly);
     });
 }
+
+// Stretches on which both inputs agree for many blocks, counted from what
+// the file layer shows read ahead, ending at every place of a block and in
+// every way, with the blocks of the two inputs in step or not: the same
+// pairs, failures and requests as reading plainly.
+TEST(PairReading, LongAgreeingStretchesEndingAtEveryPlaceOfABlock) {
+    struct Ending {
+        const char* name;
+        std::string first, second;
+    };
+    const Ending endings[] = {
+        {"both ending", "", ""},
+        {"the first ending", "", "q\r\n"},
+        {"the second ending", "q\r\n", ""},
+        {"a byte differing", "a\r\n", "b\r\n"},
+        {"CR LF in the first, CR in the second", "\r\nz\r\n", "\rz\r\n"},
+        {"a CR ending both", "\r", "\r"},
+        {"26 in both", "\x1a" "a\r\n", "\x1a" "b\r\n"},
+        {"26 in the first only", "\x1a", "c\r\n"},
+        {"26 in the second only", "c\r\n", "\x1a"},
+    };
+    // The sizes of the reads of each input; 0: the whole input in one read.
+    const std::pair<std::size_t, std::size_t> readSizes[] = {{0, 0}, {0, 1000}, {1000, 643}, {643, 0}};
+    const auto reads = [](const std::string& input, std::size_t size) {
+        if (size == 0) return std::vector<scripted::Read>{scripted::bytes(input)};
+        std::vector<scripted::Read> cut;
+        for (std::size_t at = 0; at < input.size(); at += size) cut.push_back(scripted::bytes(input.substr(at, size)));
+        return cut;
+    };
+    for (std::size_t shift = 0; shift < 128; ++shift) {
+        // Lines of many lengths, ended by CR LF or by CR alone, the first
+        // of them `shift` bytes longer, so that the ends come at every
+        // place of a block.
+        std::string common(shift, '-');
+        for (int line = 0; common.size() < 1700; ++line)
+            common += std::string(static_cast<std::size_t>(line * 37 % 150), static_cast<char>('a' + line % 26)) +
+                      (line % 5 == 0 ? "\r" : "\r\n");
+        for (const Ending& ending : endings) {
+            for (const auto& [firstReads, secondReads] : readSizes) {
+                for (const std::size_t cut : {std::size_t{1500}, 1500 + shift % 7, std::size_t{1650}}) {
+                    SCOPED_TRACE(::testing::Message() << ending.name << ", reads of " << firstReads << " and "
+                                                      << secondReads << ", shift " << shift << ", common " << cut);
+                    const std::string first = common.substr(0, cut) + ending.first;
+                    const std::string second = common.substr(0, cut) + ending.second;
+                    Inputs inputs;
+                    inputs.first = reads(first, firstReads);
+                    inputs.second = reads(second, secondReads);
+                    const RunResult counted = run(inputs, countingAgreement);
+                    ASSERT_EQ(counted, run(inputs, plainly));
+                    RunResult expected = modelled(first, second);
+                    expected.requests = counted.requests;
+                    ASSERT_EQ(counted, expected);
+
+                    // A failure right after the common stretch, in both or
+                    // in one: it comes at the request where it happens.
+                    Inputs failing;
+                    failing.first = {scripted::bytes(common.substr(0, cut)), scripted::failure(1001),
+                                     scripted::bytes(ending.first)};
+                    failing.second = {scripted::bytes(common.substr(0, cut)), scripted::failure(2001),
+                                      scripted::bytes(ending.second)};
+                    if (cut % 2) failing.first = inputs.first;
+                    ASSERT_EQ(run(failing, countingAgreement), run(failing, plainly));
+                }
+            }
+        }
+    }
+}
