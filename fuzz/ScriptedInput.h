@@ -1,6 +1,7 @@
 #pragma once
-// Scripted reads of an input for the fuzz targets: the bytes cut into short
-// reads of sizes the fuzzer picks, and a failure, the fuzzer's too, that
+// Scripted reads of an input for the fuzz targets: the bytes cut into reads
+// of sizes the fuzzer picks (short ones, or long ones, which the layer
+// shows the reader as read ahead), and a failure, the fuzzer's too, that
 // comes at a byte of its choice, after the reads before it.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -43,6 +44,7 @@ inline model::Input takeInput(FuzzedDataProvider& data, std::vector<scripted::Re
         input.code = static_cast<std::int32_t>(data.PickValueInArray(kFailureCodes));
     }
     const std::size_t failsAt = input.failsAt.value_or(input.bytes.size() + 1);
+    const std::size_t longestRead = data.ConsumeBool() ? 300 : 5000;
     std::size_t at = 0;
     while (at < input.bytes.size() || at == failsAt) {
         if (at == failsAt) {
@@ -50,9 +52,9 @@ inline model::Input takeInput(FuzzedDataProvider& data, std::vector<scripted::Re
             if (input.code == static_cast<std::int32_t>(files::ERROR_BROKEN_PIPE)) break;
         }
         if (at == input.bytes.size()) break;
-        // Short reads, up to the failure: the reads before it bring every
-        // byte before it.
-        std::size_t size = data.ConsumeIntegralInRange<std::size_t>(1, 300);
+        // Reads up to the failure: the reads before it bring every byte
+        // before it.
+        std::size_t size = data.ConsumeIntegralInRange<std::size_t>(1, longestRead);
         if (at < failsAt) size = std::min(size, failsAt - at);
         size = std::min(size, input.bytes.size() - at);
         reads.push_back(scripted::bytes(input.bytes.substr(at, size)));
