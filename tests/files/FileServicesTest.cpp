@@ -54,6 +54,37 @@ TEST(FileServices, RequestsOfAnySizeGiveTheWholeFileAcrossTheReadAhead) {
     }
 }
 
+TEST(FileServices, WhatIsReadAheadIsShownWhereItLiesAndTakenAsRequestsTakeIt) {
+    TempDir folder;
+    std::string bytes(200'000, '\0');
+    for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 7 % 251);
+    const HANDLE handle = openForReading(folder.write("big.bin", bytes));
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const unsigned char* held = nullptr;
+    DWORD count = 1;
+    ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
+    EXPECT_EQ(count, 0u) << "nothing is held before the first read";
+
+    // Taking what is shown, a block at a time, then reading on: every byte
+    // once, in order, and nothing shown ever past what a read has fetched.
+    std::string all = readOnce(handle);
+    while (all.size() < bytes.size()) {
+        ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
+        if (count >= 256) {
+            all.append(reinterpret_cast<const char*>(held), 256);
+            TakeReadAhead(handle, 128);
+            TakeReadAhead(handle, 128);
+        } else {
+            const std::string block = readOnce(handle);
+            ASSERT_FALSE(block.empty());
+            all += block;
+        }
+    }
+    EXPECT_TRUE(all == bytes);
+    EXPECT_EQ(readOnce(handle), "");
+    EXPECT_TRUE(CloseHandle(handle));
+}
+
 TEST(FileServices, APipeGivesWhatCameWithoutWaitingToFillARequest) {
     StandardInputPipe input("typed", StandardInputPipe::Writer::Kept);
     const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
