@@ -17,13 +17,6 @@ __m128i sixteenAt(const unsigned char* bytes) { return _mm_loadu_si128(reinterpr
 std::uint32_t mask(__m128i found) { return static_cast<std::uint32_t>(_mm_movemask_epi8(found)); }
 #endif
 
-std::uint32_t bitsSet64(std::uint64_t bits) {
-    bits = bits - ((bits >> 1) & 0x5555555555555555u);
-    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return static_cast<std::uint32_t>((bits * 0x0101010101010101u) >> 56);
-}
-
 // agreeingLength over stretches that lie in one piece each, the first of
 // them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
 std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const unsigned char* b, std::uint32_t roomB,
@@ -32,6 +25,17 @@ std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const 
 #if defined(__SSE2__)
     const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
     const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    // The carriage returns are counted in byte lanes as well, at most four
+    // a lane a round: the lanes are summed every 63 rounds, and at the end.
+    __m128i counts = _mm_setzero_si128();
+    std::uint32_t rounds = 0;
+    const auto sumCounts = [&] {
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        found.count += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+                       static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        counts = _mm_setzero_si128();
+        rounds = 0;
+    };
     for (; size - done >= 64; done += 64) {
         const unsigned char* const x = a + done;
         const unsigned char* const y = b + done;
@@ -42,10 +46,15 @@ std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const 
         const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a0, endOfText), _mm_cmpeq_epi8(a1, endOfText)),
                                           _mm_or_si128(_mm_cmpeq_epi8(a2, endOfText), _mm_cmpeq_epi8(a3, endOfText)));
         if (mask(_mm_andnot_si128(ends, same)) != 0xFFFFu) break;  // the stop is in these 64 bytes
-        const std::uint32_t low = mask(_mm_cmpeq_epi8(a0, carriageReturn)) | mask(_mm_cmpeq_epi8(a1, carriageReturn)) << 16;
-        const std::uint32_t high = mask(_mm_cmpeq_epi8(a2, carriageReturn)) | mask(_mm_cmpeq_epi8(a3, carriageReturn)) << 16;
+        const __m128i r0 = _mm_cmpeq_epi8(a0, carriageReturn), r1 = _mm_cmpeq_epi8(a1, carriageReturn);
+        const __m128i r2 = _mm_cmpeq_epi8(a2, carriageReturn), r3 = _mm_cmpeq_epi8(a3, carriageReturn);
+        const std::uint32_t low = mask(r0) | mask(r1) << 16;
+        const std::uint32_t high = mask(r2) | mask(r3) << 16;
         found.put(at + done, std::uint64_t{high} << 32 | low);
+        counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_add_epi8(r0, r1), _mm_add_epi8(r2, r3)));
+        if (++rounds == 63) sumCounts();
     }
+    sumCounts();
     // Sixteen at a time; the last few too where sixteen may be read, the
     // bits past the end cleared.
     for (; done < size && roomA - done >= 16 && roomB - done >= 16; done += 16) {
@@ -57,15 +66,19 @@ std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const 
         if (stops) {
             const std::uint32_t stop = static_cast<std::uint32_t>(std::countr_zero(stops));
             found.put(at + done, returns & ((1u << stop) - 1));
+            found.count += bitsSet(returns & ((1u << stop) - 1));
             return done + stop;
         }
         found.put(at + done, returns);
+        found.count += bitsSet(returns);
     }
     if (done >= size) return size;
 #endif
     for (; done < size; ++done) {
         if (a[done] != b[done] || a[done] == kEndOfText) break;
-        found.put(at + done, a[done] == kCarriageReturn ? 1 : 0);
+        const bool carriageReturn = a[done] == kCarriageReturn;
+        found.put(at + done, carriageReturn ? 1 : 0);
+        found.count += carriageReturn ? 1 : 0;
     }
     return done;
 }
@@ -84,13 +97,6 @@ const unsigned char* pieceAt(const SplitBytes& bytes, std::uint32_t at, std::uin
 
 }  // namespace
 
-std::uint64_t CarriageReturns::countBefore(std::uint32_t end) const noexcept {
-    std::uint64_t count = 0;
-    for (std::uint32_t word = 0; word < end / 64; ++word) count += bitsSet64(words_[word]);
-    if (end % 64) count += bitsSet64(words_[end / 64] & ((std::uint64_t{1} << (end % 64)) - 1));
-    return count;
-}
-
 std::uint32_t CarriageReturns::lastBefore(std::uint32_t end) const noexcept {
     std::uint32_t word = end / 64;
     std::uint64_t bits = end % 64 ? words_[word] & ((std::uint64_t{1} << (end % 64)) - 1) : 0;
@@ -101,22 +107,11 @@ std::uint32_t CarriageReturns::lastBefore(std::uint32_t end) const noexcept {
     }
 }
 
-bool CarriageReturns::anyIn(std::uint32_t from, std::uint32_t end) const noexcept {
-    if (from >= end) return false;
-    const std::uint32_t first = from / 64, last = (end - 1) / 64;
-    const std::uint64_t fromMask = ~std::uint64_t{0} << (from % 64);
-    const std::uint64_t endMask = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
-    if (first == last) return (words_[first] & fromMask & endMask) != 0;
-    if (words_[first] & fromMask) return true;
-    for (std::uint32_t word = first + 1; word < last; ++word)
-        if (words_[word]) return true;
-    return (words_[last] & endMask) != 0;
-}
-
 std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit, CarriageReturns& found) {
     limit = std::min(limit, CarriageReturns::kMaxStretch);
     std::uint32_t at = 0;
     found.put(0, 0);
+    found.count = 0;
     while (at < limit) {
         std::uint32_t restA = 0, restB = 0, roomA = 0, roomB = 0;
         const unsigned char* fromA = pieceAt(a, at, restA, roomA);

@@ -49,13 +49,25 @@ public:
         words_[word + 1] = shift ? bits >> (64 - shift) : 0;
     }
 
-    // How many bits of [0, end) are set.
-    std::uint64_t countBefore(std::uint32_t end) const noexcept;
     // The last bit set of [0, end), or kNone.
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
     std::uint32_t lastBefore(std::uint32_t end) const noexcept;
+
     // Whether a bit of [from, end) is set.
-    bool anyIn(std::uint32_t from, std::uint32_t end) const noexcept;
+    bool anyIn(std::uint32_t from, std::uint32_t end) const noexcept {
+        if (from >= end) return false;
+        const std::uint32_t first = from / 64, last = (end - 1) / 64;
+        const std::uint64_t fromMask = ~std::uint64_t{0} << (from % 64);
+        const std::uint64_t endMask = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
+        if (first == last) return (words_[first] & fromMask & endMask) != 0;
+        if (words_[first] & fromMask) return true;
+        for (std::uint32_t word = first + 1; word < last; ++word)
+            if (words_[word]) return true;
+        return (words_[last] & endMask) != 0;
+    }
+
+    // How many bits were put since the last beginning anew.
+    std::uint64_t count = 0;
 
 private:
     std::uint64_t words_[kMaxStretch / 64 + 2] = {};
@@ -64,7 +76,8 @@ private:
 // The length of the longest beginning, at most `limit` bytes (at most
 // CarriageReturns::kMaxStretch), on which `a` and `b` agree and that holds
 // no 26; its carriage returns go into `found`, whose bits before that
-// length are then all set or clear as the bytes say.
+// length are then all set or clear as the bytes say, and whose count is
+// then theirs.
 std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit, CarriageReturns& found);
 
 }  // namespace comparison

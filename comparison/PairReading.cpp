@@ -227,7 +227,8 @@ std::uint64_t PairReader::countAgreeingStretch() {
     // A carriage return counts when the byte after it agrees as well.
     const std::uint32_t lastEnd = carriageReturns_.lastBefore(agreed == 0 ? 0 : agreed - 1);
     if (lastEnd == CarriageReturns::kNone) return 0;
-    const std::uint64_t lines = carriageReturns_.countBefore(lastEnd + 1);
+    // Those before it, and itself: all but one at the stretch's last byte.
+    const std::uint64_t lines = carriageReturns_.count - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
     const bool secondLooksAtNext = a[next - 1] == kCarriageReturn;
 
