@@ -144,6 +144,8 @@ const unsigned char* TextLineReader::blocksAhead(std::uint32_t& size) const noex
     return bytes;
 }
 
+void TextLineReader::takeBlockAhead() noexcept { files::TakeReadAhead(handle_, kBlockSize); }
+
 void TextLineReader::holdBlock(const unsigned char* block, std::uint32_t position, std::uint32_t taken) noexcept {
     bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + std::uint64_t{taken} * kBlockSize,
                      std::memory_order_relaxed);

@@ -14,8 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/FileServices.h"
-
 namespace comparison {
 
 // A line without its line end: any bytes but 13 and 26, zero bytes included.
@@ -138,7 +136,7 @@ private:
     // where they lie, and their size (0 when there are none).
     const unsigned char* blocksAhead(std::uint32_t& size) const noexcept;
     // Takes the next of those blocks, as a fetch does, without copying it.
-    void takeBlockAhead() noexcept { files::TakeReadAhead(handle_, kBlockSize); }
+    void takeBlockAhead() noexcept;
     // Makes the last of `taken` blocks taken so the buffer, as if fetched,
     // with the next byte to consume at `position`.
     void holdBlock(const unsigned char* block, std::uint32_t position, std::uint32_t taken) noexcept;
