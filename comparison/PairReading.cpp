@@ -152,6 +152,9 @@ private:
     Line firstSpill_;  // the first reader's line, where it is not in its buffer
     Line secondLine_;  // the second reader's line, when it differs
     CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
+    // Whether countAgreeingStretch found lines the last time it looked for
+    // them: where lines keep differing a little way in, looking costs.
+    bool stretchesFound_ = true;
 };
 
 std::int64_t PairReader::readAll(DifferenceSink& differences) {
@@ -159,6 +162,9 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
     bool agreeing = false;  // what both hold is known to agree up to the end of the shorter, with no whole line in it
     for (;;) {
         Step step;
+        // Lines just counted that agree to the end are worth following
+        // beyond the buffers; else only while that found lines last time.
+        bool followStretch = agreeing;
         if (!agreeing) {
             const std::uint32_t held = std::min(first_.held(), second_.held());
             const EqualLines equal =
@@ -169,10 +175,11 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
                 step = Step::counted(equal.count, equal.agree == held);
             } else if (equal.agree == held) {
                 agreeing = true;
+                followStretch = stretchesFound_;
             }
         }
         if (agreeing) {
-            if (const std::uint64_t lines = countAgreeingStretch()) {
+            if (const std::uint64_t lines = followStretch ? countAgreeingStretch() : 0) {
                 step = Step::counted(lines, false);
             } else {
                 step = readAcrossABlockEnd();
@@ -226,7 +233,8 @@ std::uint64_t PairReader::countAgreeingStretch() {
     const std::uint32_t agreed = agreeingLength(a, b, limit, carriageReturns_);
     // A carriage return counts when the byte after it agrees as well.
     const std::uint32_t lastEnd = carriageReturns_.lastBefore(agreed == 0 ? 0 : agreed - 1);
-    if (lastEnd == CarriageReturns::kNone) return 0;
+    stretchesFound_ = lastEnd != CarriageReturns::kNone;
+    if (!stretchesFound_) return 0;
     // Those before it, and itself: all but one at the stretch's last byte.
     const std::uint64_t lines = carriageReturns_.count - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
