@@ -235,6 +235,12 @@ std::uint64_t PairReader::countAgreeingStretch() {
     const std::uint32_t lastEnd = carriageReturns_.lastBefore(agreed == 0 ? 0 : agreed - 1);
     stretchesFound_ = lastEnd != CarriageReturns::kNone;
     if (!stretchesFound_) return 0;
+    // The layer may have found, while the bytes were looked at, that they
+    // are no longer the file's: then it shows none, and they count nothing.
+    std::uint32_t stillFirst = 0, stillSecond = 0;
+    first_.blocksAhead(stillFirst);
+    second_.blocksAhead(stillSecond);
+    if (stillFirst != a.aheadSize || stillSecond != b.aheadSize) return 0;
     // Those before it, and itself: all but one at the stretch's last byte.
     const std::uint64_t lines = carriageReturns_.count - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);

@@ -40,6 +40,7 @@
 // its input or for the stop, whichever comes first.
 
 #include "FileServices.h"
+#include "MappedWindow.h"
 #include "ReadAhead.h"
 
 #include <fcntl.h>
@@ -138,7 +139,14 @@ struct OpenFile {
     ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
     std::uint64_t bytesRead = 0;     // from the file so far
+    // A regular file is read through windows mapped into memory, up to its
+    // size at open; anything past that with read().
+    bool mapped = false;
+    MappedWindow window;
 };
+
+// Bytes of a file mapped at a time.
+constexpr std::size_t kWindowSize = 256 * 1024;
 
 // Whether the regular file is still what it was at open; true for others.
 bool unchanged(const OpenFile& file) {
@@ -186,8 +194,24 @@ bool awaitInput(int fd) {
 // The one read() that fills the read-ahead: 0 and the count, or the
 // Windows error number. Meeting the end of a regular file, it checks that
 // the file is whole and unchanged.
-DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
+DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
+    if (file.window.damaged()) return ERROR_SHARING_VIOLATION;
+    if (file.mapped) {
+        const auto from = static_cast<off_t>(file.bytesRead);
+        const auto rest = static_cast<std::uint64_t>(file.atOpen->size) - file.bytesRead;
+        const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, rest));
+        if (rest > 0 && file.window.map(file.fd, from, windowSize)) {
+            where = file.window.bytes();
+            got = windowSize;
+            file.bytesRead += windowSize;
+            return 0;
+        }
+        // The rest with read(), from where the windows ended.
+        file.window.unmap();
+        file.mapped = false;
+        if (::lseek(file.fd, from, SEEK_SET) < 0) return windowsError(errno);
+    }
     // Files of ours are non-blocking. The standard input, shared with other
     // programs, is not ours to make so: unless it is a regular file, the
     // read waits in poll() first.
@@ -242,6 +266,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     if (S_ISREG(status.st_mode)) {
         file->atOpen.emplace(status);
+        file->mapped = status.st_size > 0;
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return file;
@@ -254,18 +279,30 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
-                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                 return fetch(file, into, size, got);
-                                             });
-    return error ? failed(error) : TRUE;
+    const DWORD error = file.readAhead.serve(
+        buffer, bytesToRead, bytesRead,
+        [&](unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
+            return fetch(file, into, size, got, where);
+        });
+    if (error) return failed(error);
+    if (file.window.damaged()) {
+        // Cut short under the window: what was handed out may be zeros.
+        if (bytesRead) *bytesRead = 0;
+        return failed(ERROR_SHARING_VIOLATION);
+    }
+    return TRUE;
 }
 
 BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    auto& file = *static_cast<OpenFile*>(handle);
     std::size_t held = 0;
-    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
+    *bytes = file.readAhead.held(held);
     *count = static_cast<DWORD>(held);
+    if (file.window.damaged()) {
+        *count = 0;
+        return failed(ERROR_SHARING_VIOLATION);
+    }
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -258,4 +259,54 @@ TEST(PosixFileServices, AFileChangedAfterItsEndWasMetFailsAtClose) {
     std::ofstream(path, std::ios::binary | std::ios::app) << "!";
     EXPECT_FALSE(CloseHandle(handle));
     EXPECT_EQ(GetLastError(), 32u);
+}
+
+// A regular file is read through a window mapped into memory. Cut short by
+// another program while held, touching what the layer shows of it past the
+// new end neither ends the program nor hands out those bytes: every later
+// request, and the look at what is held, fail with 32.
+TEST(PosixFileServices, AFileCutShortUnderItsMappedWindowFailsWith32InsteadOfEndingTheProgram) {
+    TempDir folder;
+    const std::string path = folder.write("cut.txt", std::string(600'000, 'x'));
+    const HANDLE handle = openForReading(path);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    char block[128];
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(handle, block, 128, &count, nullptr));
+    const unsigned char* held = nullptr;
+    ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
+    ASSERT_GE(count, 100'000u);
+    std::filesystem::resize_file(path, 1000);
+
+    unsigned sum = 0;
+    for (DWORD at = 0; at < count; at += 4096) sum += held[at];  // past the end: zeros, or the old bytes
+    EXPECT_LE(sum, count / 4096 * unsigned{'x'});
+    EXPECT_FALSE(ReadFile(handle, block, 128, &count, nullptr));
+    EXPECT_EQ(GetLastError(), 32u);
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(PeekReadAhead(handle, &held, &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(ReadFile(handle, block, 128, &count, nullptr));
+    EXPECT_FALSE(CloseHandle(handle));
+    EXPECT_EQ(GetLastError(), 32u);
+}
+
+// A fault of a mapping that is not the layer's still ends the program.
+TEST(PosixFileServicesDeathTest, ABusErrorOfAnotherMappingStillEndsTheProgram) {
+    TempDir folder;
+    const std::string path = folder.write("theirs.txt", std::string(100'000, 'y'));
+    // The layer's handler is in place once it has mapped a window.
+    const HANDLE handle = openForReading(folder.write("ours.txt", std::string(10'000, 'z')));
+    char block[128];
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(handle, block, 128, &count, nullptr));
+    EXPECT_DEATH(
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            const auto* bytes = static_cast<const volatile char*>(::mmap(nullptr, 100'000, PROT_READ, MAP_SHARED, fd, 0));
+            ::ftruncate(::open(path.c_str(), O_WRONLY), 0);
+            static_cast<void>(bytes[50'000]);
+        },
+        "");
+    EXPECT_TRUE(CloseHandle(handle));
 }
