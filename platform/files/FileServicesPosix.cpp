@@ -33,7 +33,12 @@
 // Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
 // by one read() only when it is used up, and the reader's small requests are
 // served from it. So bytes that came before a failure are always handed out
-// before the failure, which comes at the request where it happened.
+// before the failure, which comes at the request where it happened. A
+// regular file's read-ahead is instead a window of it mapped into memory
+// (MappedWindow.h), up to the size it had at open, which spares copying its
+// bytes; past that size, read() takes over. A window whose pages the system
+// cannot give (the file was cut short: 32; or the disk failed: 1117) fails
+// the request that met it and every later one.
 //
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995; one
 // that has to wait for a pipe, a terminal or a device waits in poll() for
@@ -148,6 +153,18 @@ struct OpenFile {
 // Bytes of a file mapped at a time.
 constexpr std::size_t kWindowSize = 256 * 1024;
 
+// The failure of a file whose mapped window faulted, 0 when none did: 32
+// when it is now shorter than what was mapped of it, as read() would have
+// found at its end; else the disk failed to give a page, as read() tells
+// with EIO.
+DWORD windowFailure(const OpenFile& file) {
+    if (!file.window.damaged()) return 0;
+    struct stat status;
+    const bool shorter = ::fstat(file.fd, &status) != 0 ||
+                         static_cast<std::uint64_t>(status.st_size) < file.bytesRead;
+    return shorter ? ERROR_SHARING_VIOLATION : ERROR_IO_DEVICE;
+}
+
 // Whether the regular file is still what it was at open; true for others.
 bool unchanged(const OpenFile& file) {
     if (!file.atOpen) return true;
@@ -196,7 +213,7 @@ bool awaitInput(int fd) {
 // the file is whole and unchanged.
 DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
-    if (file.window.damaged()) return ERROR_SHARING_VIOLATION;
+    if (const DWORD failure = windowFailure(file)) return failure;
     if (file.mapped) {
         const auto from = static_cast<off_t>(file.bytesRead);
         const auto rest = static_cast<std::uint64_t>(file.atOpen->size) - file.bytesRead;
@@ -285,10 +302,10 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
             return fetch(file, into, size, got, where);
         });
     if (error) return failed(error);
-    if (file.window.damaged()) {
-        // Cut short under the window: what was handed out may be zeros.
+    if (const DWORD failure = windowFailure(file)) {
+        // What was handed out may be the zeros put in place of the pages.
         if (bytesRead) *bytesRead = 0;
-        return failed(ERROR_SHARING_VIOLATION);
+        return failed(failure);
     }
     return TRUE;
 }
@@ -299,9 +316,9 @@ BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     std::size_t held = 0;
     *bytes = file.readAhead.held(held);
     *count = static_cast<DWORD>(held);
-    if (file.window.damaged()) {
+    if (const DWORD failure = windowFailure(file)) {
         *count = 0;
-        return failed(ERROR_SHARING_VIOLATION);
+        return failed(failure);
     }
     return TRUE;
 }
