@@ -303,10 +303,10 @@ TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
 
 // Long stretches of identical lines over the system's files, counted from
 // the file layer's read-ahead, ending on either side of where its first
-// fill ends, inside a CR LF there, at a 26, or where the files differ: the
-// panes and the line total that the rules give.
+// fill ends (64 KiB read, or 256 KiB mapped), inside a CR LF there, at a 26,
+// or where the files differ: the panes and the line total that the rules
+// give.
 TEST_F(ComparisonRunTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWhatTheRulesGive) {
-    constexpr std::size_t kReadAhead = 64 * 1024;
     struct Ending {
         const char* name;
         std::string first, second;
@@ -318,34 +318,36 @@ TEST_F(ComparisonRunTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWha
         {"26 in the first only", "\x1a", "c\r\n"},
         {"the first ending", "", "tail\r\n"},
     };
-    for (std::size_t shift = 0; shift < 40; ++shift) {
-        // Lines of 99 bytes and their CR LF, the first a little longer, so
-        // that the common part ends `shift` bytes after the first fill.
-        const std::size_t common = kReadAhead - 20 + shift;
-        std::string lines(common % 101, '-');
-        while (lines.size() < common) lines += std::string(99, static_cast<char>('a' + lines.size() % 26)) + "\r\n";
-        lines.resize(common);
-        for (const Ending& ending : endings) {
-            SCOPED_TRACE(::testing::Message() << ending.name << ", common part " << common);
-            const std::string first = lines + ending.first;
-            const std::string second = lines + ending.second;
-            ModelReader firstModel(first), secondModel(second);
-            Lines firstPane, secondPane;
-            int total = 0;
-            do {
-                const std::string firstLine = firstModel.readLine(), secondLine = secondModel.readLine();
-                ++total;
-                if (firstLine != secondLine) {
-                    firstPane.push_back(firstLine);
-                    secondPane.push_back(secondLine);
-                }
-            } while (!firstModel.eof());
-            if (firstPane.empty()) firstPane = secondPane = {kSame};
-            results = RecordingPlaces{};
-            runOnBytes(first, second);
-            ASSERT_EQ(results.linesProcessedLabel.text, std::to_string(total));
-            ASSERT_EQ(results.firstFilePane.lines, firstPane);
-            ASSERT_EQ(results.secondFilePane.lines, secondPane);
+    for (const std::size_t fillEnd : {std::size_t{64 * 1024}, std::size_t{256 * 1024}}) {
+        for (std::size_t shift = 0; shift < 40; ++shift) {
+            // Lines of 99 bytes and their CR LF, the first a little longer,
+            // so that the common part ends `shift` bytes after the fill.
+            const std::size_t common = fillEnd - 20 + shift;
+            std::string lines(common % 101, '-');
+            while (lines.size() < common) lines += std::string(99, static_cast<char>('a' + lines.size() % 26)) + "\r\n";
+            lines.resize(common);
+            for (const Ending& ending : endings) {
+                SCOPED_TRACE(::testing::Message() << ending.name << ", common part " << common);
+                const std::string first = lines + ending.first;
+                const std::string second = lines + ending.second;
+                ModelReader firstModel(first), secondModel(second);
+                Lines firstPane, secondPane;
+                int total = 0;
+                do {
+                    const std::string firstLine = firstModel.readLine(), secondLine = secondModel.readLine();
+                    ++total;
+                    if (firstLine != secondLine) {
+                        firstPane.push_back(firstLine);
+                        secondPane.push_back(secondLine);
+                    }
+                } while (!firstModel.eof());
+                if (firstPane.empty()) firstPane = secondPane = {kSame};
+                results = RecordingPlaces{};
+                runOnBytes(first, second);
+                ASSERT_EQ(results.linesProcessedLabel.text, std::to_string(total));
+                ASSERT_EQ(results.firstFilePane.lines, firstPane);
+                ASSERT_EQ(results.secondFilePane.lines, secondPane);
+            }
         }
     }
 }
