@@ -50,7 +50,12 @@ std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const 
         const __m128i r2 = _mm_cmpeq_epi8(a2, carriageReturn), r3 = _mm_cmpeq_epi8(a3, carriageReturn);
         const std::uint32_t low = mask(r0) | mask(r1) << 16;
         const std::uint32_t high = mask(r2) | mask(r3) << 16;
-        found.put(at + done, std::uint64_t{high} << 32 | low);
+        if constexpr (CarriageReturns::kWordBits == 64) {
+            found.put(at + done, static_cast<CarriageReturns::Word>(std::uint64_t{high} << 32 | low));
+        } else {
+            found.put(at + done, low);
+            found.put(at + done + 32, high);
+        }
         counts = _mm_sub_epi8(counts, _mm_add_epi8(_mm_add_epi8(r0, r1), _mm_add_epi8(r2, r3)));
         if (++rounds == 63) sumCounts();
     }
@@ -98,10 +103,10 @@ const unsigned char* pieceAt(const SplitBytes& bytes, std::uint32_t at, std::uin
 }  // namespace
 
 std::uint32_t CarriageReturns::lastBefore(std::uint32_t end) const noexcept {
-    std::uint32_t word = end / 64;
-    std::uint64_t bits = end % 64 ? words_[word] & ((std::uint64_t{1} << (end % 64)) - 1) : 0;
+    std::uint32_t word = end / kWordBits;
+    Word bits = end % kWordBits ? words_[word] & ((Word{1} << (end % kWordBits)) - 1) : 0;
     for (;;) {
-        if (bits) return word * 64 + 63 - static_cast<std::uint32_t>(std::countl_zero(bits));
+        if (bits) return word * kWordBits + kWordBits - 1 - static_cast<std::uint32_t>(std::countl_zero(bits));
         if (word == 0) return kNone;
         bits = words_[--word];
     }

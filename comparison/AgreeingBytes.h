@@ -3,6 +3,7 @@
 // agreeing, and where the carriage returns in them are, sixteen bytes at a
 // time.
 
+#include <climits>
 #include <cstdint>
 
 namespace comparison {
@@ -40,13 +41,18 @@ public:
     // The longest stretch looked at in one go.
     static constexpr std::uint32_t kMaxStretch = 64 * 1024 + 256;
 
-    // Bits [at, at + 64) from `bits`, all of whose bits past those are
-    // clear; `at` is where the bits put last ended, or 0 to begin anew.
-    void put(std::uint32_t at, std::uint64_t bits) noexcept {
-        const std::uint32_t word = at / 64, shift = at % 64;
+    // Words as wide as the processor's registers: a 32-bit build shifts
+    // 64-bit words slowly.
+    using Word = std::uintptr_t;
+    static constexpr std::uint32_t kWordBits = sizeof(Word) * CHAR_BIT;
+
+    // Bits [at, at + kWordBits) from `bits`, all of whose bits past those
+    // are clear; `at` is where the bits put last ended, or 0 to begin anew.
+    void put(std::uint32_t at, Word bits) noexcept {
+        const std::uint32_t word = at / kWordBits, shift = at % kWordBits;
         if (shift == 0) words_[word] = 0;
         words_[word] |= bits << shift;
-        words_[word + 1] = shift ? bits >> (64 - shift) : 0;
+        words_[word + 1] = shift ? bits >> (kWordBits - shift) : 0;
     }
 
     // The last bit set of [0, end), or kNone.
@@ -56,9 +62,9 @@ public:
     // Whether a bit of [from, end) is set.
     bool anyIn(std::uint32_t from, std::uint32_t end) const noexcept {
         if (from >= end) return false;
-        const std::uint32_t first = from / 64, last = (end - 1) / 64;
-        const std::uint64_t fromMask = ~std::uint64_t{0} << (from % 64);
-        const std::uint64_t endMask = ~std::uint64_t{0} >> (63 - (end - 1) % 64);
+        const std::uint32_t first = from / kWordBits, last = (end - 1) / kWordBits;
+        const Word fromMask = ~Word{0} << (from % kWordBits);
+        const Word endMask = ~Word{0} >> (kWordBits - 1 - (end - 1) % kWordBits);
         if (first == last) return (words_[first] & fromMask & endMask) != 0;
         if (words_[first] & fromMask) return true;
         for (std::uint32_t word = first + 1; word < last; ++word)
@@ -70,7 +76,7 @@ public:
     std::uint64_t count = 0;
 
 private:
-    std::uint64_t words_[kMaxStretch / 64 + 2] = {};
+    Word words_[kMaxStretch / kWordBits + 2] = {};
 };
 
 // The length of the longest beginning, at most `limit` bytes (at most
