@@ -150,8 +150,6 @@ struct OpenFile {
     MappedWindow window;
 };
 
-// Bytes of a file mapped at a time.
-constexpr std::size_t kWindowSize = 256 * 1024;
 
 // The failure of a file whose mapped window faulted, 0 when none did: 32
 // when it is now shorter than what was mapped of it, as read() would have
@@ -217,7 +215,7 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
     if (file.mapped) {
         const auto from = static_cast<off_t>(file.bytesRead);
         const auto rest = static_cast<std::uint64_t>(file.atOpen->size) - file.bytesRead;
-        const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, rest));
+        const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(kMappedWindowSize, rest));
         if (rest > 0 && file.window.map(file.fd, from, windowSize)) {
             where = file.window.bytes();
             got = windowSize;

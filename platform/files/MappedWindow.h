@@ -18,6 +18,10 @@
 
 namespace files {
 
+// Bytes of a regular file that the POSIX layer maps at a time, which is
+// therefore what its first fill holds.
+inline constexpr std::size_t kMappedWindowSize = 256 * 1024;
+
 class MappedWindow {
 public:
     MappedWindow() = default;
