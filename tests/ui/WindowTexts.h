@@ -6,12 +6,13 @@
 
 using Lines = std::vector<std::string>;
 
-inline const std::string kPrompt = "Введите пути к двум текстовым файлам...";
-inline const std::string kDone = "ВСЁ!!!";
-inline const std::string kInitialPath = "C:\\";
-inline const Lines kInitialReport = {
-    "Ровнемер сравнивает два текстовых файла построчно и показывает строки, которые различаются.",
-    std::string(52, '_')};
+// Defined once, in WindowTexts.cpp: the compiler may lay an object out with
+// more room in one unit than in another, and the Windows linker warns when
+// the copies it merges differ.
+extern const std::string kPrompt;
+extern const std::string kDone;
+extern const std::string kInitialPath;
+extern const Lines kInitialReport;
 
 // The report pane's last line after a run that found `count` differences.
 inline std::string summary(int count) { return "Обнаружено всего " + std::to_string(count) + " расхождений."; }

@@ -114,10 +114,13 @@ void QtForm::setFont(const FontDescription& designed) {
     // the whole cell's, which is a little taller.
     font.setPixelSize(designed.height < 0 ? -designed.height : std::max(1, designed.height * 8 / 10));
     QWidget::setFont(font);
+    // The designed text colour while enabled: a disabled control keeps the
+    // style's greyed text.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, toQColor(designed.color, palette));
-    palette.setColor(QPalette::ButtonText, toQColor(designed.color, palette));
-    palette.setColor(QPalette::Text, toQColor(designed.color, palette));
+    const QColor text = toQColor(designed.color, palette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, text);
     setPalette(palette);
 }
 

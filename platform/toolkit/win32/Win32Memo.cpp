@@ -200,6 +200,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: return painted();
     case WM_ERASEBKGND: return 1;  // the painting covers everything
+    case WM_ENABLE: InvalidateRect(handle(), nullptr, FALSE); return 0;  // greyed while disabled
     case WM_SIZE: return guardedShowing([&] { editor_.setViewport(LOWORD(lParam), HIWORD(lParam)); });
     case WM_SETFONT: return fontSet(wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);

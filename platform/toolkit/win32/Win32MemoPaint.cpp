@@ -10,10 +10,12 @@ namespace toolkit::win32 {
 
 namespace {
 
-// Draws what the core hands over in the system's colours.
+// Draws what the core hands over in the system's colours; a disabled pane's
+// text is greyed, as the system's own text controls show it.
 class GdiPainter final : public pane::PaintSink {
 public:
-    GdiPainter(HDC dc, int ascent) : dc_(dc), ascent_(ascent) {}
+    GdiPainter(HDC dc, int ascent, bool enabled)
+        : dc_(dc), ascent_(ascent), textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)) {}
 
     void fillSelection(pane::Rect area) override {
         const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
@@ -22,7 +24,7 @@ public:
 
     void drawText(pane::Fixed x, int baseline, std::u16string_view text, const std::vector<pane::Fixed>& advances,
                   pane::Role role) override {
-        SetTextColor(dc_, GetSysColor(role == pane::Role::Selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        SetTextColor(dc_, role == pane::Role::Selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour_);
         // Whole pixels from the exact places, so that no error adds up along the run.
         spacing_.resize(text.size());
         pane::Fixed at = x;
@@ -45,6 +47,7 @@ public:
 private:
     HDC dc_;
     int ascent_;
+    COLORREF textColour_;
     std::vector<INT> spacing_;
 };
 
@@ -152,13 +155,14 @@ LRESULT Win32Memo::painted() {
     if (area.right <= area.left || area.bottom <= area.top) return 0;
     const OffScreen offScreen(paint.dc, area);
     const HDC dc = offScreen.dc();
-    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    const bool enabled = IsWindowEnabled(handle()) != 0;
+    FillRect(dc, &area, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     const HGDIOBJ previousFont = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
     SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
     const HGDIOBJ previousPen = SelectObject(dc, GetStockObject(BLACK_PEN));
     guardedShowing([&] {
-        GdiPainter painter(dc, metrics_.ascent());
+        GdiPainter painter(dc, metrics_.ascent(), enabled);
         editor_.paint(painter, area.top, area.bottom, false);
     });
     SelectObject(dc, previousPen);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -17,12 +18,14 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -92,6 +95,15 @@ bool enabled(Window& window, std::string_view control) {
     return widgetEnabled;
 }
 
+// The darkest grey level of a widget as it paints itself: its text's.
+int darkest(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
 bool busyCursor() {
     return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
@@ -138,6 +150,7 @@ TEST_F(LongRun, EscapeStopsARunThatWaitsForAFifoAndLeavesWhatItFound) {
     Seen late;   // once it is slow
     bool exitEnabled = false;
     bool othersDisabled = true;
+    std::map<std::string, int> disabledDarkest;
     Clock::time_point escape;
     at(100, [&] {
         early = {enabled(window, "Button1"), window.form.Label7.caption(), busyCursor()};
@@ -150,6 +163,7 @@ TEST_F(LongRun, EscapeStopsARunThatWaitsForAFifoAndLeavesWhatItFound) {
         for (const char* control : {"Edit1", "Edit2", "Memo1", "Memo2", "Memo3", "FL"})
             othersDisabled = othersDisabled && !enabled(window, control);
         exitEnabled = enabled(window, "Button2");
+        for (const char* control : {"Button1", "FL"}) disabledDarkest[control] = darkest(window.widget(control));
         QTest::mouseClick(window.widget("Button1"), Qt::LeftButton);
         QTest::keyClicks(window.widget("Edit2"), "yy");
         escape = Clock::now();
@@ -172,6 +186,11 @@ TEST_F(LongRun, EscapeStopsARunThatWaitsForAFifoAndLeavesWhatItFound) {
     expectWhatTheStoppedRunLeft(window.form, report, first.path(), second);
     for (const char* control : {"Edit1", "Edit2", "Button1", "Memo1", "Memo2", "Memo3", "FL", "Button2"})
         EXPECT_TRUE(enabled(window, control)) << control;
+    for (const auto& [control, grey] : disabledDarkest) {
+        const int enabledDarkest = darkest(window.widget(control));
+        std::printf("%s: darkest grey %d disabled, %d enabled\n", control.c_str(), grey, enabledDarkest);
+        EXPECT_GT(grey, enabledDarkest + 40) << control << "'s text is not greyed while it is disabled";
+    }
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 
     // The window takes input again: the next run goes to its end.

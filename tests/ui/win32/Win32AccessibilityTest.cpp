@@ -19,6 +19,7 @@
 #include "platform/toolkit/win32/WideText.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
+#include "ui/WindowTexts.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     ASSERT_NE(hook, nullptr);
     sendClick(windowOf(form, "Button1"));
     settle();
-    ASSERT_EQ(form.Label7.caption(), "ВСЁ!!!");
+    ASSERT_EQ(form.Label7.caption(), kDone);
     settle();
     UnhookWinEvent(hook);
     for (const char* pane : {"Memo1", "Memo2", "Memo3"})
@@ -148,7 +149,7 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
         {"FL", shown("FL"), "Повторять при вводе первый путь во втором", ROLE_SYSTEM_CHECKBUTTON},
         {"Label3", shown("Label3"), "Путь к первому файлу:", ROLE_SYSTEM_STATICTEXT},
         {"Label6", shown("Label6"), "2", ROLE_SYSTEM_STATICTEXT},
-        {"Label7", shown("Label7"), "ВСЁ!!!", ROLE_SYSTEM_STATUSBAR},
+        {"Label7", shown("Label7"), kDone, ROLE_SYSTEM_STATUSBAR},
     };
     for (const Expected& expected : table) {
         SCOPED_TRACE(expected.control);
@@ -175,7 +176,7 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
 
     // The panes' whole text, as they show it and as the run made it.
     const std::map<std::string, std::string> made = {
-        {"Memo1", "b"}, {"Memo2", "c"}, {"Memo3", "2,\r\nОбнаружено всего 1 расхождений."}};
+        {"Memo1", "b"}, {"Memo2", "c"}, {"Memo3", "2,\r\n" + summary(1)}};
     for (const auto& [pane, text] : made) {
         SCOPED_TRACE(pane);
         EXPECT_TRUE(readings.at(pane).hasValue);

@@ -115,6 +115,18 @@ private:
 
 std::string shownText(HWND window) { return toolkit::win32::narrow(windowText(window)); }
 
+// The colour a pane shows in the bottom right corner of its text area, where
+// no text reaches.
+COLORREF emptyCornerColour(HWND pane) {
+    UpdateWindow(pane);
+    RECT client{};
+    GetClientRect(pane, &client);
+    const HDC dc = GetDC(pane);
+    const COLORREF colour = GetPixel(dc, client.right - 3, client.bottom - 3);
+    ReleaseDC(pane, dc);
+    return colour;
+}
+
 class Win32LongRun : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -139,6 +151,7 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
     std::string lateStatus;
     std::string lateShown;
     bool busyCursor = false;
+    COLORREF disabledPane = CLR_INVALID;
     Clock::time_point escape;
     // Another program asks the window something while the run waits: a
     // window that does not answer within two seconds is "not responding".
@@ -173,6 +186,7 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
         lateStatus = window.form.Label7.caption();
         lateShown = shownText(window.window("Label7"));
         busyCursor = GetCursor() == LoadCursorW(nullptr, IDC_WAIT);
+        disabledPane = emptyCornerColour(window.window("Memo3"));
         escape = Clock::now();
         sendKey(VK_ESCAPE);
     });
@@ -193,6 +207,7 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
     EXPECT_EQ(lateStatus, "Идёт сравнение... 0 МБ") << "a pipe has no size: the megabytes read so far";
     EXPECT_EQ(lateShown, lateStatus);
     EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(disabledPane, GetSysColor(COLOR_BTNFACE)) << "a disabled pane is greyed";
     EXPECT_EQ(answered.load(), 1) << "the program answered the system while the run waited";
 
     EXPECT_EQ(boxes, 0) << "a stopped run ends silently";
@@ -200,6 +215,8 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
     expectWhatTheStoppedRunLeft(window.form, report, first.path(), second);
     for (const char* control : {"Edit1", "Edit2", "Button1", "Memo1", "Memo2", "Memo3", "FL", "Button2"})
         EXPECT_TRUE(IsWindowEnabled(window.window(control))) << control;
+    settle();
+    EXPECT_EQ(emptyCornerColour(window.window("Memo3")), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {

@@ -120,10 +120,12 @@ public:
     // Labels and buttons as their system controls show them.
     std::string text(std::string_view control) override {
         const std::string text = FormDriver::text(control);
-        for (const auto& candidate : form().controls())
-            if (candidate->name() == control && !dynamic_cast<toolkit::TEdit*>(candidate.get()))
+        for (const auto& candidate : form().controls()) {
+            if (candidate->name() == control && !dynamic_cast<toolkit::TEdit*>(candidate.get())) {
                 EXPECT_EQ(toolkit::win32::narrow(windowText(windowOf(form(), control))), text)
                     << control << " does not show its text";
+            }
+        }
         return text;
     }
 
