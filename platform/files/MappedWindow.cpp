@@ -22,6 +22,7 @@ constexpr int kSlots = 64;
 Slot slots[kSlots];
 
 struct sigaction previousAction;
+std::uintptr_t pageSize = 4096;  // the system's, taken when the handler is installed
 
 void onBusError(int signal, siginfo_t* info, void* context) {
     const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -30,7 +31,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
         if (address < begin || address >= end) continue;
         // Zeros from the page that faulted to the window's end, which
         // munmap() later takes away with the window.
-        const std::uintptr_t page = address & ~(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1);
+        const std::uintptr_t page = address & ~(pageSize - 1);
         if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
                    0) == MAP_FAILED)
             break;
@@ -49,6 +50,7 @@ void onBusError(int signal, siginfo_t* info, void* context) {
 
 bool installHandler() {
     static const bool installed = [] {
+        if (const long size = ::sysconf(_SC_PAGESIZE); size > 0) pageSize = static_cast<std::uintptr_t>(size);
         struct sigaction action = {};
         action.sa_sigaction = onBusError;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
