@@ -19,7 +19,8 @@ std::uint32_t mask(__m128i found) { return static_cast<std::uint32_t>(_mm_movema
 
 // agreeingLength over stretches that lie in one piece each, the first of
 // them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
-std::uint32_t agreeingLength(const unsigned char* a, std::uint32_t roomA, const unsigned char* b, std::uint32_t roomB,
+std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint32_t roomA, const unsigned char* b,
+                             [[maybe_unused]] std::uint32_t roomB,
                              std::uint32_t size, std::uint32_t at, CarriageReturns& found) {
     std::uint32_t done = 0;
 #if defined(__SSE2__)

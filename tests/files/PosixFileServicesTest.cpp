@@ -245,7 +245,9 @@ TEST(PosixFileServices, AFileChangedWhileItIsHeldFailsAtItsEndAndAtClose) {
             EXPECT_EQ(total, content.size());
         }
         EXPECT_EQ(CloseHandle(handle), c.closeFails ? FALSE : TRUE);
-        if (c.closeFails) EXPECT_EQ(GetLastError(), 32u);
+        if (c.closeFails) {
+            EXPECT_EQ(GetLastError(), 32u);
+        }
     }
 }
 
