@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "ByteLanes.h"
 #include "TextLineReader.h"
 
 namespace comparison {
@@ -13,8 +11,8 @@ namespace comparison {
 namespace {
 
 #if defined(__SSE2__)
-__m128i sixteenAt(const unsigned char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
-std::uint32_t mask(__m128i found) { return static_cast<std::uint32_t>(_mm_movemask_epi8(found)); }
+using lanes::mask;
+using lanes::sixteenAt;
 #endif
 
 // agreeingLength over stretches that lie in one piece each, the first of

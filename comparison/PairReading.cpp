@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "AgreeingBytes.h"
+#include "ByteLanes.h"
 #include "IoCheck.h"
 
 namespace comparison {
@@ -17,10 +15,9 @@ namespace {
 const char* chars(const unsigned char* bytes) { return reinterpret_cast<const char*>(bytes); }
 
 #if defined(__SSE2__)
-std::uint32_t maskOf(__m128i bytes, unsigned char value) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(value)))));
-}
-__m128i sixteenAt(const unsigned char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+using lanes::mask;
+using lanes::maskOf;
+using lanes::sixteenAt;
 #endif
 
 // The index of the first 13 or 26 in block[from, end), or end. Reads up to
@@ -56,8 +53,7 @@ EqualLines equalLines(const unsigned char* first, const unsigned char* second, s
 #if defined(__SSE2__)
     for (std::uint32_t at = 0; at < length; at += 16) {
         const __m128i mine = sixteenAt(first + at);
-        const std::uint32_t same =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(mine, sixteenAt(second + at))));
+        const std::uint32_t same = mask(_mm_cmpeq_epi8(mine, sixteenAt(second + at)));
         std::uint32_t stops = (same ^ 0xFFFFu) | maskOf(mine, kEndOfText);
         std::uint32_t ends = maskOf(mine, kCarriageReturn);
         if (length - at < 16) stops |= 0xFFFFu << (length - at);  // past the end

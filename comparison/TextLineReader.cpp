@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "ByteLanes.h"
 #include "IoCheck.h"
 #include "platform/files/FileServices.h"
 
@@ -29,9 +27,9 @@ void TextLineReader::markLineStops() noexcept {
     const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
     const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
     for (std::uint32_t at = 0; at < kBlockSize; at += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_ + at));
+        const __m128i bytes = lanes::sixteenAt(buffer_ + at);
         const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfText));
-        stops[at / 64] |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (at % 64);
+        stops[at / 64] |= std::uint64_t{lanes::mask(found)} << (at % 64);
     }
     if (end_ < 64) {
         stops[0] &= (std::uint64_t{1} << end_) - 1;

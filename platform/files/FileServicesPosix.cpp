@@ -150,7 +150,6 @@ struct OpenFile {
     MappedWindow window;
 };
 
-
 // The failure of a file whose mapped window faulted, 0 when none did: 32
 // when it is now shorter than what was mapped of it, as read() would have
 // found at its end; else the disk failed to give a page, as read() tells
