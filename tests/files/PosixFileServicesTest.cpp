@@ -306,7 +306,7 @@ TEST(PosixFileServicesDeathTest, ABusErrorOfAnotherMappingStillEndsTheProgram) {
         {
             const int fd = ::open(path.c_str(), O_RDONLY);
             const auto* bytes = static_cast<const volatile char*>(::mmap(nullptr, 100'000, PROT_READ, MAP_SHARED, fd, 0));
-            ::ftruncate(::open(path.c_str(), O_WRONLY), 0);
+            [[maybe_unused]] const int cut = ::ftruncate(::open(path.c_str(), O_WRONLY), 0);
             static_cast<void>(bytes[50'000]);
         },
         "");
