@@ -38,11 +38,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, HelpSwit
 
 std::string helpText(HelpSwitches switches) {
     const std::string helpNames = switches == HelpSwitches::DashesAndSlash ? "/?, -h, --help" : "-h, --help";
-    return "Использование: rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"
+    return "Использование:\n"
+           "rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"
            "Сравнивает два текстовых файла построчно.\n"
            "\n"
-           "С одним путём окно открывается с ним в поле первого файла.\n"
-           "С двумя путями программа сразу сверяет эти файлы.\n"
+           "С одним путём окно открывается с ним\n"
+           "в поле первого файла; с двумя путями\n"
+           "программа сразу сверяет эти файлы.\n"
            "\n" +
            helpNames +
            "\n"
@@ -50,7 +52,7 @@ std::string helpText(HelpSwitches switches) {
            "--version\n"
            "    показать версию и выйти\n"
            "--\n"
-           "    дальше только пути, даже те, что начинаются с «-»\n";
+           "    дальше только пути, даже на «-»\n";
 }
 
 std::string versionText() { return "Ровнемер " ROVNEMER_VERSION "\n"; }

@@ -38,7 +38,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
 
 // What the program tells the user for each action but Start. The help lays
 // each option out on a line of its own and its meaning on the next, so that
-// it reads the same in a box's proportional font as on a terminal.
+// it reads the same in a box's proportional font as on a terminal, in lines
+// short enough for the Windows program's box to show each on one row.
 std::string helpText(HelpSwitches switches = kSystemHelpSwitches);
 std::string versionText();
 std::string misuseText(std::string_view problem);

@@ -5,6 +5,17 @@
 using Action = CommandLine::Action;
 using Arguments = std::vector<std::string>;
 
+namespace {
+
+// The characters of UTF-8 text: its bytes that begin one.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
 TEST(CommandLine, PathsOptionsAndMistakes) {
     struct Case {
         const char* name;
@@ -53,7 +64,7 @@ TEST(CommandLine, PathsOptionsAndMistakes) {
 }
 
 TEST(CommandLine, TextsTellTheUsageTheVersionAndTheWayToHelp) {
-    EXPECT_NE(helpText().find("rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]"), std::string::npos);
+    EXPECT_NE(helpText().find("\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"), std::string::npos);
     EXPECT_NE(helpText().find("\n--version\n"), std::string::npos);
     EXPECT_NE(helpText(HelpSwitches::Dashes).find("\n-h, --help\n"), std::string::npos);
     EXPECT_NE(helpText(HelpSwitches::DashesAndSlash).find("\n/?, -h, --help\n"), std::string::npos);
@@ -64,7 +75,9 @@ TEST(CommandLine, TextsTellTheUsageTheVersionAndTheWayToHelp) {
 
 // In a box's proportional font, blanks cannot line up a column: no line of
 // the help pads one part of it away from another, and every meaning stands
-// on a line of its own under its option, indented alike.
+// on a line of its own under its option, indented alike. No line is longer
+// than the Windows program's box shows on one row, which would wrap it
+// under the options.
 TEST(CommandLine, HelpLinesUpWithoutAFixedPitchFont) {
     for (const HelpSwitches switches : {HelpSwitches::Dashes, HelpSwitches::DashesAndSlash}) {
         const std::string help = helpText(switches);
@@ -76,6 +89,7 @@ TEST(CommandLine, HelpLinesUpWithoutAFixedPitchFont) {
             const std::size_t text = line.find_first_not_of(' ');
             if (text == std::string::npos) continue;
             EXPECT_EQ(line.find("  ", text), std::string::npos) << "blanks that pad";
+            EXPECT_LE(characters(line), 42u);
             EXPECT_TRUE(text == 0 || text == 4) << "an indent of its own";
             options += text == 0 && (line[0] == '-' || line[0] == '/');
             meanings += text == 4;

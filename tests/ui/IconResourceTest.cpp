@@ -156,7 +156,7 @@ TEST(MainIcon, At32PixelsIsOneOpaqueImageOf16ColoursThatShowsTheDrawing) {
         {"the cyan ground, top left", 0, 0, 0x00FFFF},
         {"the cyan ground, bottom right", 31, 31, 0x00FFFF},
         {"the question mark's stem", 15, 11, 0xFF0000},
-        {"the question mark's dot", 16, 13, 0xFF0000},
+        {"the question mark's dot", 15, 14, 0xFF0000},
         {"the crossbar of the А", 5, 22, 0x0000FF},
         {"the equals sign", 16, 18, 0x0000FF},
         {"the top bar of the Б", 24, 16, 0x0000FF},

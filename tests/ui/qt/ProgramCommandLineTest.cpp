@@ -157,7 +157,7 @@ TEST(ProgramCommandLine, TellsWhatItIsAskedOrWhatIsWrongAndDoesNotStart) {
     };
     const char* const kWriteError = "rovnemer: не удалось вывести текст: ";
     const Case cases[] = {
-        {"--help without a display", {{"--help"}}, 0, "Использование: rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]", nullptr},
+        {"--help without a display", {{"--help"}}, 0, "Использование:\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]", nullptr},
         {"-h", {{"-h"}}, 0, "\n--version\n", nullptr},
         {"/? is no help here", {{"/?", "a", "b"}, Screen::None}, 2, nullptr, "больше двух путей (3)"},
         {"--version without a display", {{"--version"}}, 0, "Ровнемер " ROVNEMER_VERSION "\n", nullptr},
