@@ -205,10 +205,10 @@ TEST(WindowsInstaller, InstallsTheProgramWithItsShortcutsAndRemovesEverythingAga
     // Another build of the same version takes the first one's place.
     ASSERT_FALSE(programPaths().rebuiltInstaller.empty()) << "--rebuilt-installer= is missing";
     ASSERT_EQ(runInstaller(L"/i", programPaths().rebuiltInstaller), 0u);
-    first.replaced();
     Installed installed(programPaths().rebuiltInstaller);
     const auto entries = uninstallEntries();
     ASSERT_EQ(entries.size(), 1u) << "one uninstall entry for one version";
+    first.replaced();
     EXPECT_NE(entries[0].productCode, firstEntries[0].productCode) << "the second build's";
     EXPECT_TRUE(exists(program)) << narrow(program);
     EXPECT_EQ(narrow(entries[0].version), ROVNEMER_VERSION);
