@@ -92,6 +92,12 @@ foreach(file IN LISTS expected)
   endif()
 endforeach()
 check_desktop_entry("${SCRATCH}/prefix/${entry}")
+# The README's way to remove it again leaves no file of it.
+run(sh -c "xargs -d '\\n' rm -f < install_manifest.txt" WORKING_DIRECTORY "${SCRATCH}/build")
+file(GLOB_RECURSE left "${SCRATCH}/prefix/*")
+if(left)
+  message(FATAL_ERROR "left after removing what install_manifest.txt lists: ${left}")
+endif()
 
 run(cpack -G DEB -B "${SCRATCH}/package" WORKING_DIRECTORY "${SCRATCH}/build")
 file(GLOB packages "${SCRATCH}/package/rovnemer_*.deb")
