@@ -52,7 +52,7 @@ std::string helpText(HelpSwitches switches) {
            "--version\n"
            "    показать версию и выйти\n"
            "--\n"
-           "    дальше только пути, даже с «-» в начале\n";
+           "    дальше только пути, даже с «-» впереди\n";
 }
 
 std::string versionText() { return "Ровнемер " ROVNEMER_VERSION "\n"; }
