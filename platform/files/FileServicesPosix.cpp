@@ -33,19 +33,17 @@
 // Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
 // by one read() only when it is used up, and the reader's small requests are
 // served from it. So bytes that came before a failure are always handed out
-// before the failure, which comes at the request where it happened. A
-// regular file's read-ahead is instead a window of it mapped into memory
-// (MappedWindow.h), up to the size it had at open, which spares copying its
-// bytes; past that size, read() takes over. A window whose pages the system
-// cannot give (the file was cut short: 32; or the disk failed: 1117) fails
-// the request that met it and every later one.
+// before the failure, which comes at the request where it happened. Files
+// are not mapped into memory: measured, plain read() into the read-ahead is
+// faster, a disk that fails under a mapping cannot be stopped, and the
+// holes of a sparse file would be filled.
 //
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995; one
 // that has to wait for a pipe, a terminal or a device waits in poll() for
 // its input or for the stop, whichever comes first.
 
 #include "FileServices.h"
-#include "MappedWindow.h"
+#include "ProgramServices.h"
 #include "ReadAhead.h"
 
 #include <fcntl.h>
@@ -144,23 +142,7 @@ struct OpenFile {
     ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
     std::uint64_t bytesRead = 0;     // from the file so far
-    // A regular file is read through windows mapped into memory, up to its
-    // size at open; anything past that with read().
-    bool mapped = false;
-    MappedWindow window;
 };
-
-// The failure of a file whose mapped window faulted, 0 when none did: 32
-// when it is now shorter than what was mapped of it, as read() would have
-// found at its end; else the disk failed to give a page, as read() tells
-// with EIO.
-DWORD windowFailure(const OpenFile& file) {
-    if (!file.window.damaged()) return 0;
-    struct stat status;
-    const bool shorter = ::fstat(file.fd, &status) != 0 ||
-                         static_cast<std::uint64_t>(status.st_size) < file.bytesRead;
-    return shorter ? ERROR_SHARING_VIOLATION : ERROR_IO_DEVICE;
-}
 
 // Whether the regular file is still what it was at open; true for others.
 bool unchanged(const OpenFile& file) {
@@ -208,24 +190,8 @@ bool awaitInput(int fd) {
 // The one read() that fills the read-ahead: 0 and the count, or the
 // Windows error number. Meeting the end of a regular file, it checks that
 // the file is whole and unchanged.
-DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
+DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
-    if (const DWORD failure = windowFailure(file)) return failure;
-    if (file.mapped) {
-        const auto from = static_cast<off_t>(file.bytesRead);
-        const auto rest = static_cast<std::uint64_t>(file.atOpen->size) - file.bytesRead;
-        const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(kMappedWindowSize, rest));
-        if (rest > 0 && file.window.map(file.fd, from, windowSize)) {
-            where = file.window.bytes();
-            got = windowSize;
-            file.bytesRead += windowSize;
-            return 0;
-        }
-        // The rest with read(), from where the windows ended.
-        file.window.unmap();
-        file.mapped = false;
-        if (::lseek(file.fd, from, SEEK_SET) < 0) return windowsError(errno);
-    }
     // Files of ours are non-blocking. The standard input, shared with other
     // programs, is not ours to make so: unless it is a regular file, the
     // read waits in poll() first.
@@ -280,7 +246,6 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     if (S_ISREG(status.st_mode)) {
         file->atOpen.emplace(status);
-        file->mapped = status.st_size > 0;
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return file;
@@ -293,34 +258,24 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(
-        buffer, bytesToRead, bytesRead,
-        [&](unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
-            return fetch(file, into, size, got, where);
-        });
-    if (error) return failed(error);
-    if (const DWORD failure = windowFailure(file)) {
-        // What was handed out may be the zeros put in place of the pages.
-        if (bytesRead) *bytesRead = 0;
-        return failed(failure);
-    }
-    return TRUE;
+    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
+                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                 return fetch(file, into, size, got);
+                                             });
+    return error ? failed(error) : TRUE;
 }
 
 BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    auto& file = *static_cast<OpenFile*>(handle);
     std::size_t held = 0;
-    *bytes = file.readAhead.held(held);
+    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
     *count = static_cast<DWORD>(held);
-    if (const DWORD failure = windowFailure(file)) {
-        *count = 0;
-        return failed(failure);
-    }
     return TRUE;
 }
 
-void TakeReadAhead(HANDLE handle, DWORD count) { static_cast<OpenFile*>(handle)->readAhead.take(count); }
+void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
+    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
+}
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);

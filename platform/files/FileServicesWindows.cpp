@@ -11,7 +11,7 @@
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995, and
 // a fill that waits is woken by CancelSynchronousIo, which fails it so.
 
-#include "FileServices.h"  // before <windows.h>, whose macros share its names
+#include "ProgramServices.h"  // before <windows.h>, whose macros share its names
 #include "ReadAhead.h"
 
 #include <windows.h>
@@ -101,7 +101,9 @@ BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     return TRUE;
 }
 
-void TakeReadAhead(HANDLE handle, DWORD count) { static_cast<OpenFile*>(handle)->readAhead.take(count); }
+void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
+    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
+}
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
