@@ -19,16 +19,19 @@
 //
 // Share modes: POSIX has none, and advisory locks bind only programs that
 // ask for them, so the layer takes no lock. While a file is read, others may
-// write to it or delete it. Where
-// Windows refuses the writer, this layer notices the writing instead: what
-// identifies a regular file's content (device, inode, size, modification
-// and change times) is taken at open and compared when a read meets the
-// end, and at close. A file that changed, or that ended before the size it
-// had at open, fails that operation with 32, the number Windows gives while
-// another program holds the file; a file deleted while held still reads to
-// its end, where the change of its change time fails the read. Reading by
-// others changes nothing of it; pipes, terminals and devices, and the
-// standard input, are not looked at.
+// write to it, rename it or delete it. Where Windows refuses the writer,
+// this layer notices the writing instead: what identifies a regular file's
+// content (device, inode, size and modification time) is taken at open and
+// compared when a read meets the end, and at close. A file that changed
+// fails that operation with 32, the number Windows gives while another
+// program holds the file; so does one that ended before the size it had at
+// open, except on the file systems whose files have sizes that are not
+// their content (sysfs, procfs and their kind: a pseudo-file of a few bytes
+// has a size of 4096, or 0). The change time is not looked at: a rename,
+// a new link or a deletion moves it without changing a byte that is read,
+// and writing moves the modification time too. Reading by others changes
+// nothing of it; pipes, terminals and devices, and the standard input, are
+// not looked at.
 //
 // Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
 // by one read() only when it is used up, and the reader's small requests are
@@ -50,6 +53,10 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -119,21 +126,45 @@ DWORD missingEntryError(const char* path) {
 // What tells a regular file's content apart, as far as the system keeps it.
 struct Identity {
     explicit Identity(const struct stat& status)
-        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
-          changed(status.st_ctim) {}
+        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim) {}
 
     bool operator==(const Identity& other) const {
-        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
-               same(changed, other.changed);
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
-    static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
     dev_t device;
     ino_t inode;
     off_t size;
     timespec modified;
-    timespec changed;
 };
+
+// Whether the files of the file system that holds `fd` have sizes that are
+// their content: false for those whose files the kernel makes up as they
+// are read.
+bool sizesAreContent(int fd) {
+#if defined(__linux__)
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0) return true;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case 0x62656570:  // configfs, whose number the system's headers lack
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC: return false;
+    default: return true;
+    }
+#else
+    static_cast<void>(fd);
+    return true;
+#endif
+}
 
 struct OpenFile {
     explicit OpenFile(int descriptor) : fd(descriptor) {}
@@ -141,6 +172,7 @@ struct OpenFile {
     int fd;
     ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
+    bool sizeIsContent = true;       // a read that ends before atOpen->size has lost bytes
     std::uint64_t bytesRead = 0;     // from the file so far
 };
 
@@ -206,8 +238,9 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
             return 0;
         }
         if (count == 0) {
-            const bool whole = !file.atOpen || file.bytesRead >= static_cast<std::uint64_t>(file.atOpen->size);
-            if (!whole || !unchanged(file)) return ERROR_SHARING_VIOLATION;
+            const bool cutShort = file.atOpen && file.sizeIsContent &&
+                                  file.bytesRead < static_cast<std::uint64_t>(file.atOpen->size);
+            if (cutShort || !unchanged(file)) return ERROR_SHARING_VIOLATION;
             got = 0;
             return 0;
         }
@@ -246,6 +279,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     if (S_ISREG(status.st_mode)) {
         file->atOpen.emplace(status);
+        file->sizeIsContent = sizesAreContent(fd);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return file;

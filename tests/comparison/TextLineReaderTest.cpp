@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ReaderCases.h"
+#include "ReaderModel.h"
 #include "comparison/IoCheck.h"
 #include "comparison/TextLineReader.h"
 #include "platform/errors/Exception.h"
@@ -285,6 +288,29 @@ TEST_F(TextLineReaderTest, OpeningAnOpenReaderStartsAgainFromTheFront) {
     EXPECT_EQ(raisedCode(), 0);
     EXPECT_EQ(readAllLines(reader), (std::vector<std::string>{"one", "two"}));
     reader.close();
+    EXPECT_EQ(raisedCode(), 0);
+}
+
+// The kernel's pseudo-files (here sysfs's) have a size that is not their
+// content: 4096 for a few bytes. They read to their end, as other programs
+// read them, and nothing is taken for a change.
+TEST_F(TextLineReaderTest, APseudoFileWhoseSizeIsNotItsContentReadsToItsEnd) {
+#ifdef _WIN32
+    const std::string path = "Z:\\sys\\devices\\system\\cpu\\online";
+#else
+    const std::string path = "/sys/devices/system/cpu/online";
+#endif
+    std::ifstream plain(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(path, noSize);
+    if (content.empty() || noSize || size == content.size())
+        GTEST_SKIP() << path << " is not here, or its size is its content";
+    ModelReader model(content);
+    std::vector<std::string> lines;
+    do lines.push_back(model.readLine());
+    while (!model.eof());
+    EXPECT_EQ(readFile(path), lines);
     EXPECT_EQ(raisedCode(), 0);
 }
 

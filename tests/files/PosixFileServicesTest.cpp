@@ -218,10 +218,20 @@ TEST(PosixFileServices, AFileChangedWhileItIsHeldFailsAtItsEndAndAtClose) {
          true, true},
         {"added to", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; },
          true, true},
-        {"deleted, which changes its change time", [](const std::string& path) { std::filesystem::remove(path); },
-         true, true},
         {"only read by others",
          [](const std::string& path) { std::string all; std::ifstream(path, std::ios::binary) >> all; }, false, false},
+        // Its change time moves, but not a byte of what is read.
+        {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, false, false},
+        {"renamed over by another file",
+         [](const std::string& path) {
+             std::ofstream(path + ".new", std::ios::binary) << "another";
+             std::filesystem::rename(path + ".new", path);
+         },
+         false, false},
+        {"renamed", [](const std::string& path) { std::filesystem::rename(path, path + ".old"); }, false, false},
+        {"given other permissions",
+         [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::owner_read); }, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
