@@ -113,7 +113,7 @@ void TextLineReader::open() {
     stopsMarked_ = false;
     if (!path_.empty()) {
         source_ = Source::File;
-        if (path_.size() > kMaxPathLength || path_.find('\0') != std::string::npos) {
+        if (path_.find('\0') != std::string::npos || files::PathLength(path_.c_str()) > kMaxPathLength) {
             // Cut to what the system takes, it would name another file.
             setPendingIOResult(kInvalidPath);
             state_ = State::Closed;

@@ -28,7 +28,9 @@ class TextLineReader {
 public:
     // Every fetch asks the system for exactly this many bytes.
     static constexpr std::uint32_t kBlockSize = 128;
-    // The longest path that can be opened; a longer one is refused.
+    // The longest path that can be opened, as the system counts it
+    // (files::PathLength: characters, or UTF-16 units on Windows); a longer
+    // one is refused.
     static constexpr std::size_t kMaxPathLength = 259;
 
     TextLineReader() = default;
@@ -42,8 +44,8 @@ public:
 
     // Opens the assigned file, or the standard input for an empty path. An
     // open reader is closed first; a failure of that close stays pending but
-    // does not stop the open. A path longer than kMaxPathLength bytes, or
-    // one holding a zero byte, opens nothing: 3, as for a path the system
+    // does not stop the open. A path longer than kMaxPathLength, or one
+    // holding a zero byte, opens nothing: 3, as for a path the system
     // cannot find. Pending: 102, 3, or the system's error number.
     void open();
 

@@ -113,6 +113,33 @@ DWORD windowsError(int posixError) {
     }
 }
 
+// The bytes of the well-formed UTF-8 character at `bytes`, 0 when there is
+// none (a stray, overlong or cut byte sequence, a surrogate, or a value past
+// U+10FFFF).
+std::size_t utf8CharacterLength(const unsigned char* bytes, std::size_t available) {
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (available < length) return 0;
+    for (std::size_t at = 1; at < length; ++at) {
+        if ((bytes[at] & 0xC0u) != 0x80u) return 0;
+        value = value << 6 | (bytes[at] & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return overlong || surrogate || value > 0x10FFFF ? 0 : length;
+}
+
 // ENOENT does not say whether the file or a folder above it is missing.
 DWORD missingEntryError(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -333,6 +360,18 @@ HANDLE GetStdHandle(DWORD stdHandle) {
 }
 
 DWORD GetLastError() { return lastError; }
+
+std::size_t PathLength(LPCSTR path) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(path);
+    const std::size_t size = std::strlen(path);
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < size; ++characters) {
+        const std::size_t length = utf8CharacterLength(bytes + at, size - at);
+        if (length == 0) return size;  // not UTF-8: its bytes
+        at += length;
+    }
+    return characters;
+}
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);

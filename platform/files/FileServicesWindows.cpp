@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 namespace files {
@@ -135,6 +136,12 @@ HANDLE GetStdHandle(DWORD stdHandle) {
 }
 
 DWORD GetLastError() { return ::GetLastError(); }
+
+std::size_t PathLength(LPCSTR path) {
+    // As the system converts it when it opens it.
+    const int units = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    return units > 0 ? static_cast<std::size_t>(units - 1) : std::strlen(path);
+}
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);

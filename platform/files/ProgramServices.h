@@ -2,6 +2,8 @@
 // File services that the system has not: the program's own, beside those
 // of FileServices.h, and given by the same backend.
 
+#include <cstddef>
+
 #include "FileServices.h"
 
 namespace files {
@@ -16,6 +18,12 @@ BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count);
 // What `times` ReadFile calls of `count` bytes each do, all of those bytes
 // among those PeekReadAhead shows, without copying them anywhere. Cannot fail.
 void TakeReadAhead(HANDLE file, DWORD count, DWORD times);
+
+// How long the system counts the zero-terminated path to be, against the
+// longest that the program opens: Windows counts the UTF-16 units that the
+// path becomes in the system's code page; POSIX counts characters where
+// the path is UTF-8, else bytes.
+std::size_t PathLength(LPCSTR path);
 
 // For a run on a thread of its own that the user may stop. While one lives
 // on a thread, any other thread can stop that thread's reads: a read that

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "ReaderCases.h"
 #include "ReaderModel.h"
@@ -184,7 +185,74 @@ TEST_F(TextLineReaderTest, CheckTurnsEveryCodeIntoItsMessage) {
     }
 }
 
-TEST_F(TextLineReaderTest, PathsOfUpTo259BytesOpenLongerOnesOrOnesWithAZeroByteAreInvalid) {
+namespace {
+
+// A path in `root` (whose name is ASCII) as long as `length` in the
+// system's count (characters; UTF-16 units on Windows), of folders and a
+// file whose names repeat `characters` (each a character of one unit),
+// which it makes, with the line "whole".
+std::string makePathOfLength(const std::filesystem::path& root, std::size_t length,
+                             const std::vector<std::string>& characters) {
+    std::string path = root.string();
+    std::size_t count = path.size(), next = 0;
+    const auto name = [&](std::size_t size) {
+        path += static_cast<char>(std::filesystem::path::preferred_separator);
+        for (std::size_t at = 0; at < size; ++at) path += characters[next++ % characters.size()];
+        count += 1 + size;
+    };
+    while (length - count > 102) {
+        name(100);  // no name over 255 bytes
+        std::filesystem::create_directory(std::filesystem::u8path(path));
+    }
+    name(length - count - 1);
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << "whole\r\n";
+    return path;
+}
+
+}  // namespace
+
+// The longest path that opens has 259 characters, however many bytes they
+// take (UTF-16 units on Windows, one for each of these characters); a
+// longer one is refused as a path that is not there, and never cut.
+TEST_F(TextLineReaderTest, PathsOfUpTo259CharactersOpenLongerOnesAreInvalid) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> characters;
+    };
+    std::vector<Case> cases = {
+        {"Latin", {"p"}},
+        {"Cyrillic", {"ж", "Щ", "ё"}},
+        {"mixed", {"a", "я", " ", "Ф", "-"}},
+    };
+#ifndef _WIN32
+    // Not UTF-8 (the Windows-1251 bytes of "Жук"): counted in bytes.
+    cases.push_back({"not UTF-8", {"\xC6", "\xF3", "\xEA"}});
+#endif
+    for (const Case& c : cases) {
+        for (const std::size_t length : {std::size_t{258}, std::size_t{259}, std::size_t{260}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << length);
+            TempDir folder;
+            ASSERT_LT(folder.root().string().size(), 150u);
+            const std::string path = makePathOfLength(folder.root(), length, c.characters);
+            TextLineReader reader;
+            reader.assign(path);
+            EXPECT_EQ(reader.path(), path) << "kept as given";
+            const std::size_t handles = openHandleCount();
+            reader.open();
+            if (length <= TextLineReader::kMaxPathLength) {
+                EXPECT_EQ(raisedCode(), 0);
+                EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"whole"});
+                reader.close();
+            } else {
+                EXPECT_FALSE(reader.isOpen());
+                EXPECT_EQ(raisedMessage(), "Invalid filename");
+                EXPECT_EQ(openHandleCount(), handles) << "nothing opened";
+            }
+        }
+    }
+}
+
+TEST_F(TextLineReaderTest, PathsLongerThan259BytesOrWithAZeroByteAreInvalid) {
     using namespace std::string_literals;
     TempDir folder;
     std::string path = folder.path("");
@@ -192,20 +260,11 @@ TEST_F(TextLineReaderTest, PathsOfUpTo259BytesOpenLongerOnesOrOnesWithAZeroByteA
     {
         std::ofstream(path, std::ios::binary) << "whole\r\n";
     }
-    {
-        TextLineReader reader;
-        reader.assign(path);
-        reader.open();
-        EXPECT_EQ(raisedCode(), 0);
-        EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"whole"});
-        reader.close();
-    }
     struct Case {
         const char* name;
         std::string path;
     };
     const Case cases[] = {
-        {"one byte more", path + "q"},
         {"300 bytes whose first 259 name a file", path + std::string(41, 'q')},
         {"a zero byte after a file's path", path.substr(0, 200) + "\0rest"s},
         {"a zero byte right after the file's whole path", path + "\0"s},

@@ -190,6 +190,9 @@ HANDLE GetStdHandle(DWORD) {
 
 DWORD GetLastError() { return scripted::world().lastError; }
 
+// Scripted paths are counted in bytes.
+std::size_t PathLength(LPCSTR path) { return std::strlen(path); }
+
 // A scripted file is as long as its script's bytes.
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize) {
     auto& world = scripted::world();
