@@ -50,7 +50,12 @@ BOOL failed(DWORD error) {
 DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     if (readStop && readStop->stopped.load()) return ERROR_OPERATION_ABORTED;
     ::DWORD count = 0;
-    if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) return ::GetLastError();
+    if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) {
+        // A pipe whose server disconnected has ended, as has one whose
+        // writer went away.
+        const ::DWORD error = ::GetLastError();
+        return error == ERROR_PIPE_NOT_CONNECTED ? ERROR_BROKEN_PIPE : error;
+    }
     got = count;
     return 0;
 }

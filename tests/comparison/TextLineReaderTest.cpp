@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "ReaderCases.h"
@@ -16,6 +17,10 @@
 #include "platform/errors/Exception.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
+
+#ifdef _WIN32
+#include <windows.h>  // after the file services' header, whose names its macros share
+#endif
 
 using comparison::checkIO;
 using comparison::Line;
@@ -374,6 +379,47 @@ TEST_F(TextLineReaderTest, APseudoFileWhoseSizeIsNotItsContentReadsToItsEnd) {
 }
 
 // Where the systems differ, each build shows its own behaviour.
+
+#ifdef _WIN32
+// A named pipe's server that sends its lines and then, as the system's
+// documentation has it, flushes, disconnects and closes its end, or only
+// closes it: either way the input ends after those lines, without a failure.
+TEST_F(TextLineReaderTest, APipeWhoseServerDisconnectsEndsAfterItsLines) {
+    for (const bool disconnects : {true, false}) {
+        SCOPED_TRACE(disconnects ? "disconnecting" : "only closing");
+        const std::string name = "\\\\.\\pipe\\rovnemer-test-" + std::to_string(::GetCurrentProcessId());
+        const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                                 4096, 4096, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::thread serving([&] {
+            if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+            DWORD written = 0;
+            ::WriteFile(server, "line\r\nmore\r\n", 12, &written, nullptr);
+            if (disconnects) {
+                ::FlushFileBuffers(server);  // until the client has read it all
+                ::DisconnectNamedPipe(server);
+            }
+            ::CloseHandle(server);
+        });
+        TextLineReader reader;
+        reader.assign(name);
+        reader.open();
+        EXPECT_EQ(raisedCode(), 0);
+        std::vector<std::string> lines;
+        int failure = 0;
+        try {
+            if (reader.isOpen()) lines = readAllLines(reader);
+        } catch (const EInOutError& error) {
+            failure = error.code();
+        }
+        reader.close();
+        serving.join();
+        EXPECT_EQ(failure, 0);
+        EXPECT_EQ(lines, (std::vector<std::string>{"line", "more"}));
+        EXPECT_EQ(raisedCode(), 0);
+    }
+}
+#endif
 
 TEST_F(TextLineReaderTest, TheInitialPathIsRefused) {
     TextLineReader reader;
