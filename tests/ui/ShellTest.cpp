@@ -8,6 +8,7 @@
 
 #include "BackendSupport.h"
 #include "FormDriver.h"
+#include "WindowDriver.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -33,6 +34,23 @@ TEST_F(Shell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
             },
             ::testing::ExitedWithCode(0), "the loop ended");
     }
+}
+
+// The exit button ends the process from inside its click: no event that
+// waits runs after it, and the window takes no more input.
+TEST_F(Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            auto window = startWindow();
+            window->runEventLoop([&] {
+                window->at(0, [] { std::_Exit(4); });  // an event after the click ran
+                window->click("Button2");
+                window->closeWindow();
+                std::_Exit(5);  // the click returned, and the window took more input
+            });
+            std::exit(3);  // the loop must not end
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Shell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {

@@ -1,0 +1,27 @@
+#pragma once
+// What a run can wait for without end: on Linux a FIFO, on Windows a named
+// pipe, whose writer hands over what it is given and then writes no more.
+
+#include <string>
+#include <string_view>
+
+class TempDir;
+
+class SilentInput {
+public:
+    // The FIFO lies in `folder`; a named pipe has a name of its own.
+    explicit SilentInput(const TempDir& folder);
+    ~SilentInput();
+    SilentInput(const SilentInput&) = delete;
+    SilentInput& operator=(const SilentInput&) = delete;
+
+    // The path to type into a path box.
+    const std::string& path() const { return path_; }
+    // Hands `bytes` to the reader; a named pipe only once the reader has
+    // opened it.
+    bool write(std::string_view bytes);
+
+private:
+    std::string path_;
+    void* writer_ = nullptr;  // the pipe's server end, or the FIFO's descriptor
+};
