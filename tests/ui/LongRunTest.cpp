@@ -154,6 +154,7 @@ TEST_F(LongRun, ExitButtonAndClosingEndTheProgramWhileAReadWaits) {
                     std::fprintf(stderr, "ending by %s\n", way.name);
                     way.end(*window);
                 });
+                window->at(way.at + 5000, [] { std::_Exit(4); });  // the program went on
                 window->click("Button1");
                 std::_Exit(3);  // the run must not end
             },

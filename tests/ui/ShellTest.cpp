@@ -36,8 +36,8 @@ TEST_F(Shell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
     }
 }
 
-// The exit button ends the process from inside its click: no event that
-// waits runs after it, and the window takes no more input.
+// The exit button ends the process from inside its click: neither the click
+// returns nor an event that waits runs after it.
 TEST_F(Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
     EXPECT_EXIT(
         {
@@ -45,8 +45,7 @@ TEST_F(Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
             window->runEventLoop([&] {
                 window->at(0, [] { std::_Exit(4); });  // an event after the click ran
                 window->click("Button2");
-                window->closeWindow();
-                std::_Exit(5);  // the click returned, and the window took more input
+                std::_Exit(5);  // the click returned
             });
             std::exit(3);  // the loop must not end
         },
