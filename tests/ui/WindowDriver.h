@@ -80,7 +80,8 @@ public:
     // ---- Runs, the event loop and the end
 
     // Runs the program's event loop, as the program does once its window
-    // shows, with `input` sent from inside it; returns when the loop ends.
+    // shows, with `input` sent from inside it; the loop handles the input
+    // as it comes, as at() has it. Returns when the loop ends.
     virtual void runEventLoop(std::function<void()> input) = 0;
     // Runs `action` from the window's event handling `ms` from now, also
     // while a run holds the window's thread. Input that `action` sends

@@ -91,7 +91,7 @@ public:
     }
 
     void runEventLoop(std::function<void()> input) override {
-        QTimer::singleShot(0, widgetOf(form()), std::move(input));
+        at(0, std::move(input));
         application().run();
     }
 

@@ -138,7 +138,11 @@ public:
     }
 
     void runEventLoop(std::function<void()> input) override {
-        whenActive(windowOf(form()), std::move(input));
+        whenActive(windowOf(form()), [this, input = std::move(input)] {
+            ++scheduled_;
+            input();
+            --scheduled_;
+        });
         application().run();
     }
 
