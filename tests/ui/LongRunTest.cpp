@@ -46,66 +46,83 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// What the window showed while a run lasted: while it was still short, and
+// once it was slow.
+struct WhileItRan {
+    struct Seen {
+        bool compareEnabled = false;
+        std::string status;
+        bool busy = false;
+    };
+    Seen early;
+    Seen late;
+    bool wrote = false;  // the input's first lines reached the reader
+    bool othersDisabled = true;
+    bool othersGreyed = true;
+    bool exitEnabled = false;
+    bool labelsEnabled = false;
+};
+
+// Runs the comparison of the window's paths, whose first waits on `first`
+// after its first lines, gives it input that must be dropped, notes what the
+// window shows, and stops it with Escape once it is slow.
+WhileItRan runStoppedByEscape(WindowDriver& window, SilentInput& first) {
+    WhileItRan seen;
+    Clock::time_point escape;
+    window.at(150, [&] {
+        seen.wrote = first.write("a\r\nb\r\n");
+        seen.early = {window.enabled("Button1"), window.text("Label7"), window.busyCursor()};
+        // Input while the run lasts is dropped, neither taken nor kept.
+        window.click("Edit1");
+        window.type("zz");
+        window.click("FL");
+    });
+    window.at(800, [&] {
+        window.pointAt("Memo1");
+        window.click("Button1");
+        window.click("Edit2");
+        window.type("yy");
+    });
+    window.at(1100, [&] {
+        seen.late = {window.enabled("Button1"), window.text("Label7"), window.busyCursor()};
+        for (const char* control : {"Edit1", "Edit2", "Memo1", "Memo2", "Memo3", "FL"}) {
+            seen.othersDisabled = seen.othersDisabled && !window.enabled(control);
+            seen.othersGreyed = seen.othersGreyed && window.looksDisabled(control);
+        }
+        seen.exitEnabled = window.enabled("Button2");
+        seen.labelsEnabled = window.enabled("Label7") && window.enabled("Label6");
+        escape = Clock::now();
+        window.press(Key::Escape);
+    });
+    window.click("Button1");
+    const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - escape).count();
+    std::printf("the run ended %lld ms after Escape\n", static_cast<long long>(stopped));
+    return seen;
+}
+
+}  // namespace
+
 TEST_F(LongRun, EscapeStopsARunThatWaitsForSilentInputAndLeavesWhatItFound) {
     SilentInput first(folder);
     const std::string second = folder.write("second.txt", "a\r\nx\r\nc\r\n");
     auto window = windowFor(first.path(), second);
     ASSERT_EQ(window->focused(), "Button1");
     const Lines report = window->lines("Memo3");
+    const WhileItRan seen = runStoppedByEscape(*window, first);
 
-    struct Seen {
-        bool compareEnabled = false;
-        std::string status;
-        bool busy = false;
-    };
-    Seen early;  // while the run is still short
-    Seen late;   // once it is slow
-    bool wrote = false;
-    bool othersDisabled = true;
-    bool othersGreyed = true;
-    bool exitEnabled = false;
-    bool labelsEnabled = false;
-    Clock::time_point escape;
-    window->at(150, [&] {
-        wrote = first.write("a\r\nb\r\n");
-        early = {window->enabled("Button1"), window->text("Label7"), window->busyCursor()};
-        // Input while the run lasts is dropped, neither taken nor kept.
-        window->click("Edit1");
-        window->type("zz");
-        window->click("FL");
-    });
-    window->at(800, [&] {
-        window->pointAt("Memo1");
-        window->click("Button1");
-        window->click("Edit2");
-        window->type("yy");
-    });
-    window->at(1100, [&] {
-        late = {window->enabled("Button1"), window->text("Label7"), window->busyCursor()};
-        for (const char* control : {"Edit1", "Edit2", "Memo1", "Memo2", "Memo3", "FL"}) {
-            othersDisabled = othersDisabled && !window->enabled(control);
-            othersGreyed = othersGreyed && window->looksDisabled(control);
-        }
-        exitEnabled = window->enabled("Button2");
-        labelsEnabled = window->enabled("Label7") && window->enabled("Label6");
-        escape = Clock::now();
-        window->press(Key::Escape);
-    });
-    window->click("Button1");
-    const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - escape).count();
-    std::printf("the run ended %lld ms after Escape\n", static_cast<long long>(stopped));
-
-    EXPECT_TRUE(wrote);
-    EXPECT_TRUE(early.compareEnabled) << "a run still short changes nothing on the screen";
-    EXPECT_EQ(early.status, kPrompt);
-    EXPECT_FALSE(early.busy);
-    EXPECT_FALSE(late.compareEnabled);
-    EXPECT_TRUE(othersDisabled);
-    EXPECT_TRUE(othersGreyed) << "a disabled control looks so";
-    EXPECT_TRUE(exitEnabled) << "the exit button ends the program at any time";
-    EXPECT_TRUE(labelsEnabled) << "labels take no input, and show the progress in their colours";
-    EXPECT_EQ(late.status, "Идёт сравнение... 0 МБ") << "the input has no size: the megabytes read so far";
-    EXPECT_TRUE(late.busy);
+    EXPECT_TRUE(seen.wrote);
+    EXPECT_TRUE(seen.early.compareEnabled) << "a run still short changes nothing on the screen";
+    EXPECT_EQ(seen.early.status, kPrompt);
+    EXPECT_FALSE(seen.early.busy);
+    EXPECT_FALSE(seen.late.compareEnabled);
+    EXPECT_TRUE(seen.othersDisabled);
+    EXPECT_TRUE(seen.othersGreyed) << "a disabled control looks so";
+    EXPECT_TRUE(seen.exitEnabled) << "the exit button ends the program at any time";
+    EXPECT_TRUE(seen.labelsEnabled) << "labels take no input, and show the progress in their colours";
+    EXPECT_EQ(seen.late.status, "Идёт сравнение... 0 МБ") << "the input has no size: the megabytes read so far";
+    EXPECT_TRUE(seen.late.busy);
 
     EXPECT_TRUE(window->takeErrorBoxes().empty()) << "a stopped run ends silently";
     EXPECT_EQ(window->lines("Memo1"), Lines{"b"}) << "the panes hold what the run found";
