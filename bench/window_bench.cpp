@@ -155,6 +155,7 @@ int timeKeys(TForm1& form, QWidget* window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::prepareProcess();  // as the program's main does
     const bool keys = keysAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.

@@ -32,6 +32,7 @@ std::optional<int> answer(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::prepareProcess();
     // Help and version are answered before the toolkit starts, so that they
     // need no display; the toolkit's own options never take their names.
     // Where the toolkit could not start for want of a display, a wrong

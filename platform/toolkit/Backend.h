@@ -192,8 +192,15 @@ public:
     virtual std::unique_ptr<CheckBoxPeer> createCheckBox(FormPeer& form, PeerEvents& events) = 0;
 };
 
-// The backend that the program is linked with. Called once, first thing;
-// argc and argv may be read by it, and it takes its own options out of them.
+// What the process must be before anything else of it runs: the program's
+// main calls it first thing. On Linux, the standard descriptors that the
+// program was started without are opened on /dev/null, and every thread
+// allocates from one heap; on Windows there is nothing to do.
+void prepareProcess();
+
+// The backend that the program is linked with. Called once, after
+// prepareProcess(); argc and argv may be read by it, and it takes its own
+// options out of them.
 std::unique_ptr<Backend> createBackend(int& argc, char** argv);
 
 // The program's arguments after its name. On Windows they come from the

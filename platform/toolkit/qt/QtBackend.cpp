@@ -6,12 +6,6 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,32 +19,6 @@ namespace toolkit {
 namespace qt {
 
 namespace {
-
-// Descriptors 0, 1 and 2 that the program was started without are opened on
-// /dev/null before the display connection is made, which would otherwise
-// take the lowest of them: an empty path would then read the display's
-// bytes as its input instead of an empty one.
-void openClosedStandardDescriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: those below it are open.
-        const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != descriptor) {
-            ::dup2(opened, descriptor);
-            ::close(opened);
-        }
-    }
-}
-
-// One heap for every thread. A run works on a thread of its own, and a
-// thread's own heap keeps the address space it once took reserved after it
-// is freed: after a run that used up the memory, the window's thread could
-// not get the memory to go on where the address space is limited.
-void shareOneHeap() {
-#if defined(__GLIBC__)
-    ::mallopt(M_ARENA_MAX, 1);
-#endif
-}
 
 class QtApplication final : public ApplicationPeer {
 public:
@@ -168,11 +136,7 @@ private:
 
 }  // namespace qt
 
-std::unique_ptr<Backend> createBackend(int& argc, char** argv) {
-    qt::openClosedStandardDescriptors();
-    qt::shareOneHeap();
-    return std::make_unique<qt::QtBackend>(argc, argv);
-}
+std::unique_ptr<Backend> createBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
 
 std::vector<std::string> programArguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
 

@@ -66,6 +66,10 @@ private:
 
 }  // namespace win32
 
+// The system gives a program without a console no standard handles to take
+// by mistake, and one heap to all its threads.
+void prepareProcess() {}
+
 // The program's command line is read from the system when it is needed.
 std::unique_ptr<Backend> createBackend(int&, char**) { return std::make_unique<win32::Win32Backend>(); }
 
