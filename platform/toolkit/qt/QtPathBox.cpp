@@ -1,0 +1,192 @@
+#include "QtPathBox.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "PosixFolders.h"
+#include "platform/toolkit/DisplayText.h"
+
+namespace toolkit::qt {
+
+namespace {
+
+constexpr std::size_t kRowsShown = 8;
+constexpr const char* kBrowse = "Обзор...";
+constexpr const char* kFilters = "Все файлы (*);;Текстовые файлы (*.txt)";
+
+QString shown(std::string_view bytes) {
+    const std::u16string text = displayText(bytes);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<SuggestionKey> suggestionKeyOf(const QKeyEvent& event) {
+    if (event.modifiers() & ~Qt::KeypadModifier) return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Down: return SuggestionKey::Down;
+    case Qt::Key_Up: return SuggestionKey::Up;
+    case Qt::Key_PageDown: return SuggestionKey::PageDown;
+    case Qt::Key_PageUp: return SuggestionKey::PageUp;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return SuggestionKey::Enter;
+    case Qt::Key_Escape: return SuggestionKey::Escape;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// The suggestions as the list shows them, read anew whenever they change.
+class QtPathBox::Rows final : public QAbstractListModel {
+public:
+    Rows(const PathSuggestions& suggestions, QObject* parent) : QAbstractListModel(parent), suggestions_(suggestions) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(suggestions_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || index.row() >= rowCount({})) return {};
+        return shown(suggestions_.row(static_cast<std::size_t>(index.row())));
+    }
+    void changed() {
+        beginResetModel();
+        endResetModel();
+    }
+
+private:
+    const PathSuggestions& suggestions_;
+};
+
+QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
+    : box_(box),
+      events_(events),
+      suggestions_(
+          PathStyle::Posix, readPosixFolder, [](std::string_view name) { return std::string(name); },
+          [this] {
+              try {
+                  QMetaObject::invokeMethod(this, [this] { listingReady(); }, Qt::QueuedConnection);
+              } catch (...) {
+                  // No memory to wake the window: the next key shows the list.
+              }
+          }),
+      rows_(new Rows(suggestions_, this)),
+      list_(new QListView(&box)) {
+    list_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    list_->setAttribute(Qt::WA_ShowWithoutActivating);
+    list_->setFocusPolicy(Qt::NoFocus);
+    list_->viewport()->setFocusPolicy(Qt::NoFocus);
+    list_->setUniformItemSizes(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setTextElideMode(Qt::ElideRight);
+    list_->setModel(rows_);
+    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        chosen(suggestions_.clicked(static_cast<std::size_t>(index.row())));
+    });
+    box_.window()->installEventFilter(this);
+}
+
+QtPathBox::~QtPathBox() = default;
+
+void QtPathBox::suggest(std::string_view text) {
+    suggestions_.follow(text);
+    refresh();
+}
+
+void QtPathBox::listingReady() {
+    if (!box_.hasFocus() || !box_.isEnabled()) return;
+    suggestions_.listingReady();
+    refresh();
+}
+
+bool QtPathBox::keyPressed(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_O && event.modifiers() == Qt::ControlModifier) {
+        close();
+        events_.peerFileAsked();
+        return true;
+    }
+    const std::optional<SuggestionKey> key = suggestionKeyOf(event);
+    if (!key) return false;
+    PathSuggestions::Answer answer = suggestions_.pressed(*key);
+    refresh();
+    if (answer.chosenText) chosen(std::move(*answer.chosenText));
+    return answer.taken;
+}
+
+void QtPathBox::chosen(std::string text) {
+    refresh();
+    events_.peerPathChosen(text);
+}
+
+void QtPathBox::close() {
+    suggestions_.close();
+    refresh();
+}
+
+void QtPathBox::focusLost() {
+    suggestions_.closeAndForget();
+    refresh();
+}
+
+bool QtPathBox::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+        if (suggestions_.isOpen()) close();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+// Under the box, as wide as it, with as many rows as fit up to a few.
+void QtPathBox::refresh() {
+    rows_->changed();
+    if (!suggestions_.isOpen()) {
+        list_->hide();
+        return;
+    }
+    const std::size_t rows = std::min(suggestions_.size(), kRowsShown);
+    suggestions_.setPage(rows);
+    list_->setFont(box_.font());
+    const int frame = 2 * list_->frameWidth();
+    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + frame;
+    list_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
+    const std::optional<std::size_t> chosen = suggestions_.chosen();
+    if (chosen) list_->setCurrentIndex(rows_->index(static_cast<int>(*chosen)));
+    else list_->clearSelection();
+    list_->show();
+    list_->verticalScrollBar()->setValue(static_cast<int>(suggestions_.top()));
+}
+
+void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
+    close();
+    const std::unique_ptr<QMenu> menu(box_.createStandardContextMenu());
+    QAction* first = menu->actions().value(0);
+    auto* browse = new QAction(QString::fromUtf8(kBrowse), menu.get());
+    menu->insertAction(first, browse);
+    menu->insertSeparator(first);
+    const QPointer<QLineEdit> box(&box_);
+    QAction* picked = menu->exec(event.globalPos());
+    if (box && picked == browse) events_.peerFileAsked();
+}
+
+std::optional<std::string> QtPathBox::askForFile(std::string_view text) {
+    close();
+    const std::optional<std::string> folder = folderToBrowse(text, PathStyle::Posix, isPosixFolder);
+    const QString file = QFileDialog::getOpenFileName(box_.window(), QString(),
+                                                      folder ? QFile::decodeName(folder->c_str()) : QString(),
+                                                      QString::fromUtf8(kFilters));
+    if (file.isEmpty()) return std::nullopt;
+    return QFile::encodeName(file).toStdString();
+}
+
+}  // namespace toolkit::qt

@@ -1,0 +1,58 @@
+#pragma once
+// What makes a Qt line edit a path box: the list of suggestions under it,
+// which never takes the focus, the keys that walk it, Ctrl+O and "Обзор..."
+// at the top of its context menu, and Qt's file dialog (the desktop's own
+// where the platform offers one).
+
+#include <QAbstractListModel>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Backend.h"
+#include "platform/toolkit/PathSuggestions.h"
+
+namespace toolkit::qt {
+
+class QtPathBox final : public QObject {
+public:
+    QtPathBox(QLineEdit& box, PeerEvents& events);
+    ~QtPathBox() override;
+
+    // The user changed the box's text to `text`, in bytes.
+    void suggest(std::string_view text);
+    std::vector<std::string> suggestions() const { return suggestions_.rows(); }
+    // A key pressed in the box; true when the path box took it.
+    bool keyPressed(const QKeyEvent& event);
+    // The program set the text, or the box gave up the focus.
+    void close();
+    void focusLost();
+    void showContextMenu(const QContextMenuEvent& event);
+    std::optional<std::string> askForFile(std::string_view text);
+
+    // The list widget, for tests and the benchmark.
+    QListView& list() const { return *list_; }
+
+protected:
+    // The box's window moved, was sized, hidden or left: the list closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Rows;
+    void listingReady();
+    void chosen(std::string text);
+    void refresh();
+
+    QLineEdit& box_;
+    PeerEvents& events_;
+    PathSuggestions suggestions_;
+    Rows* rows_;       // owned as a child
+    QListView* list_;  // owned by the box, as a window of its own
+};
+
+}  // namespace toolkit::qt
