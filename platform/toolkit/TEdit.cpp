@@ -30,10 +30,8 @@ void TEdit::setPathBox(bool pathBox) {
 }
 
 void TEdit::peerTextEdited() noexcept {
-    runHandler([&] {
-        changed();
-        if (pathBox_ && !owner().application().working()) peer_->suggestPaths(text());
-    });
+    runHandler([&] { changed(); });
+    if (pathBox_ && !owner().application().working()) suggest();
 }
 
 void TEdit::peerKeyPressed(char32_t key) noexcept {
@@ -46,10 +44,18 @@ void TEdit::peerFocusEntered(FocusCause cause) noexcept {
 
 // As typing: the change handler runs, and a folder's entries follow.
 void TEdit::peerPathChosen(std::string_view text) noexcept {
-    runHandler([&] {
-        enterText(text);
-        if (pathBox_) peer_->suggestPaths(this->text());
-    });
+    runHandler([&] { enterText(text); });
+    if (pathBox_) suggest();
+}
+
+// Suggestions are a help: where they cannot be had (no memory, no window for
+// the list), typing goes on without them, and without an error box for
+// every key.
+void TEdit::suggest() noexcept {
+    try {
+        peer_->suggestPaths(text());
+    } catch (...) {
+    }
 }
 
 void TEdit::peerFileAsked() noexcept {

@@ -49,6 +49,7 @@ private:
     void peerFileAsked() noexcept override;
     // Runs OnChange; what it raises goes to the caller.
     void changed();
+    void suggest() noexcept;
 
     std::unique_ptr<EditPeer> peer_;
     std::string setBytes_;  // the text that code set last,

@@ -5,11 +5,12 @@
 // input through the backend's event handling.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class Key { Enter, Tab, Space, Backspace, Home, End, A, V };
+enum class Key { Enter, Tab, Space, Backspace, Home, End, A, V, O, Down, Up, PageDown, Escape };
 
 enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 
@@ -24,6 +25,11 @@ struct ErrorBox {
     std::string caption;
     std::string text;
     bool stopIcon = false;
+};
+
+// An Open dialog as it showed, before it was answered.
+struct FileDialog {
+    std::vector<std::string> filters;  // the names of the kinds of file it offers, in order
 };
 
 class WindowDriver {
@@ -53,6 +59,26 @@ public:
     // The error boxes that came up since the last call, in order; each was
     // dismissed with Enter as soon as it showed.
     virtual std::vector<ErrorBox> takeErrorBoxes() = 0;
+
+    // The list of suggestions under a path box as it shows now, once the
+    // window has handled what is waiting: its rows, in bytes; none while no
+    // list shows. The backend's driver checks that the list it shows holds
+    // them, under the box, and that the box keeps the focus.
+    virtual std::vector<std::string> suggestions(std::string_view pathBox) = 0;
+    // The same, once the list has shown (the folder is read on a thread of
+    // its own); none if it does not show within a few seconds.
+    virtual std::vector<std::string> suggestionsOnceShown(std::string_view pathBox) = 0;
+    // Clicks a row of the list under the box.
+    virtual void clickSuggestion(std::string_view pathBox, std::size_t row) = 0;
+    // Right-clicks the control, reads its context menu and picks the item
+    // `item` (separators not counted) with Down and Enter. The items' texts,
+    // as the menu shows them; none when no menu came.
+    virtual std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) = 0;
+    // How the Open dialogs that come up are answered: the name typed into
+    // the dialog's name box, then Enter; none: Escape.
+    virtual void answerFileDialogs(std::optional<std::string> name) = 0;
+    // The Open dialogs that came up since the last call, in order.
+    virtual std::vector<FileDialog> takeFileDialogs() = 0;
 };
 
 // A freshly started main window, shown and activated, and its driver; the

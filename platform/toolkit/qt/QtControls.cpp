@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/toolkit/DisplayText.h"
 #include "platform/toolkit/FileUris.h"
@@ -249,9 +250,15 @@ std::optional<std::string> QtEdit::askForFile(std::string_view text) {
     return pathBox_ ? pathBox_->askForFile(text) : std::nullopt;
 }
 
+void QtEdit::setFocus() {
+    focusFromCode_ = !window()->isActiveWindow();
+    QtControl::setFocus();
+}
+
 void QtEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    events_.peerFocusEntered(causeOf(event->reason()));
+    const bool fromCode = std::exchange(focusFromCode_, false) && event->reason() == Qt::ActiveWindowFocusReason;
+    events_.peerFocusEntered(fromCode ? FocusCause::Code : causeOf(event->reason()));
 }
 
 void QtEdit::focusOutEvent(QFocusEvent* event) {

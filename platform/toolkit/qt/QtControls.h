@@ -99,6 +99,10 @@ public:
     void selectAll() override { QLineEdit::selectAll(); }
     std::string selectedText() const override { return toUtf8(QLineEdit::selectedText()); }
 
+    // A window that is not active gives the focus once it is, for a reason
+    // of its own; it still came from code.
+    void setFocus() override;
+
     void setPathBox(bool on) override;
     void suggestPaths(std::string_view text) override;
     std::vector<std::string> suggestions() const override;
@@ -117,6 +121,7 @@ protected:
 private:
     PeerEvents& events_;
     std::unique_ptr<QtPathBox> pathBox_;
+    bool focusFromCode_ = false;  // asked for while the window was not active
 };
 
 class QtMemo final : public QtControl<TextPane, MemoPeer> {

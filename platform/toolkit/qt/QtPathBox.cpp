@@ -99,10 +99,16 @@ void QtPathBox::suggest(std::string_view text) {
     refresh();
 }
 
+// From the event loop, which nothing may leave: without suggestions where
+// they cannot be had, as TEdit does.
 void QtPathBox::listingReady() {
     if (!box_.hasFocus() || !box_.isEnabled()) return;
-    suggestions_.listingReady();
-    refresh();
+    try {
+        suggestions_.listingReady();
+        refresh();
+    } catch (...) {
+        list_->hide();
+    }
 }
 
 bool QtPathBox::keyPressed(const QKeyEvent& event) {
@@ -185,6 +191,9 @@ std::optional<std::string> QtPathBox::askForFile(std::string_view text) {
     const QString file = QFileDialog::getOpenFileName(box_.window(), QString(),
                                                       folder ? QFile::decodeName(folder->c_str()) : QString(),
                                                       QString::fromUtf8(kFilters));
+    // The window takes the activation back, and with it the focus it had,
+    // whether or not a window manager sees to it.
+    box_.window()->activateWindow();
     if (file.isEmpty()) return std::nullopt;
     return QFile::encodeName(file).toStdString();
 }

@@ -2,9 +2,14 @@
 // process, on Qt's offscreen platform, with key and mouse events delivered
 // through Qt's own event handling.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +17,8 @@
 #include <map>
 #include <cstring>
 
+#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/qt/QtControls.h"
 #include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"
 
@@ -97,8 +104,62 @@ public:
         act([&] { dragOnto(what, onto, true); });
     }
 
+    void clickSuggestion(std::string_view pathBox, std::size_t row) override {
+        QListView& list = listOf(pathBox);
+        const QRect place = list.visualRect(list.model()->index(static_cast<int>(row), 0));
+        act([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center()); });
+    }
+
+    // A right click, as the window system hands it to the box.
+    std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) override {
+        QWidget* widget = widgetOf(form(), control);
+        menuPick_ = item;
+        menuItems_.clear();
+        act([&] {
+            const QPoint at = widget->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QTest::mouseClick(widget, Qt::RightButton, {}, at);
+            if (menuPick_) QApplication::sendEvent(widget, &event);  // no menu from the click alone
+        });
+        menuPick_.reset();
+        return menuItems_;
+    }
+
+protected:
+    // The box's list holds the rows, under the box, and the box keeps the
+    // focus in the active window.
+    void checkShownList(std::string_view pathBox, const std::vector<std::string>& rows) override {
+        QListView& list = listOf(pathBox);
+        QWidget* box = widgetOf(form(), pathBox);
+        EXPECT_EQ(list.isVisible(), !rows.empty()) << pathBox;
+        if (rows.empty()) return;
+        std::vector<std::string> shown;
+        for (int i = 0; i < list.model()->rowCount(); ++i)
+            shown.push_back(list.model()->index(i, 0).data().toString().toStdString());
+        std::vector<std::string> expected;
+        for (const std::string& row : rows) {
+            const std::u16string text = toolkit::displayText(row);
+            expected.push_back(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString());
+        }
+        EXPECT_EQ(shown, expected) << pathBox;
+        EXPECT_EQ(list.geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
+        EXPECT_EQ(QApplication::focusWidget(), box) << "the box keeps the focus";
+        EXPECT_TRUE(widgetOf(form())->isActiveWindow());
+    }
+
+    void handleEventsFor(int ms) override { QTest::qWait(ms); }
+
 private:
     std::map<std::string, std::unique_ptr<PaintCounter>> paintCounters_;
+    std::optional<std::size_t> menuPick_;  // the item of the next context menu to pick
+    std::vector<std::string> menuItems_;   // what it offered
+    QPointer<QFileDialog> answered_;       // the Open dialog answered last
+
+    QListView& listOf(std::string_view pathBox) const {
+        auto* edit = dynamic_cast<toolkit::qt::QtEdit*>(widgetOf(form(), pathBox));
+        if (!edit || !edit->pathBox()) throw std::invalid_argument("no path box named " + std::string(pathBox));
+        return edit->pathBox()->list();
+    }
 
     // Delivers the events of a drag from another program to the widget
     // under the spot, as Qt delivers them: entering, moving over it, and the
@@ -133,7 +194,11 @@ private:
     template <class Input>
     void act(Input input) {
         QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [this] { dismissErrorBox(); });
+        QObject::connect(&watcher, &QTimer::timeout, [this] {
+            dismissErrorBox();
+            pickFromMenu();
+            answerFileDialog();
+        });
         watcher.start(10);
         input();
         settle();
@@ -152,6 +217,34 @@ private:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
+    void pickFromMenu() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !menuPick_) return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) menuItems_.push_back(action->text().toStdString());
+        for (std::size_t i = 0; i <= *menuPick_; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        menuPick_.reset();
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    // Types the answer into the dialog's name box once the dialog is active.
+    void answerFileDialog() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == answered_ || !dialog->isActiveWindow()) return;
+        answered_ = dialog;
+        FileDialog seen;
+        for (const QString& filter : dialog->nameFilters()) seen.filters.push_back(filter.toStdString());
+        const std::optional<std::string> answer = fileDialogShown(seen);
+        if (!answer) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        QWidget* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameBox) nameBox->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(*answer));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     // The key that types a character: printable ASCII has keys of its own.
     static Qt::Key keyOf(QChar character) {
         const char16_t code = character.toUpper().unicode();
@@ -168,6 +261,11 @@ private:
         case Key::End: return Qt::Key_End;
         case Key::A: return Qt::Key_A;
         case Key::V: return Qt::Key_V;
+        case Key::O: return Qt::Key_O;
+        case Key::Down: return Qt::Key_Down;
+        case Key::Up: return Qt::Key_Up;
+        case Key::PageDown: return Qt::Key_PageDown;
+        case Key::Escape: return Qt::Key_Escape;
         }
         return Qt::Key_unknown;
     }
