@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "WindowDriver.h"
 #include "WindowTexts.h"
@@ -19,7 +20,8 @@ protected:
     void SetUp() override {
         folder.write("alpha.txt", "a\r\n");
         folder.write("beta.txt", "b\r\n");
-        folder.write("Отчёт.txt", "c\r\n");
+        // Named through the wide API on Windows, whatever its code page.
+        std::ofstream(folder.root() / std::filesystem::path(u8"Отчёт.txt")) << "c";
         folder.makeFolder("alpine");
         folder.write("alpine" + sep + "inside.txt", "");
         window = startWindow();

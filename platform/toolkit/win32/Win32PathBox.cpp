@@ -76,6 +76,7 @@ void Win32PathBox::focusLost() {
 
 void Win32PathBox::showContextMenu(LPARAM at) {
     close();
+    if (!IsWindowEnabled(box_)) return;  // as the system's own edit control
     if (GetFocus() != box_) SetFocus(box_);
     if (showPathBoxMenu(box_, at) == PathBoxMenuChoice::Browse) events_.peerFileAsked();
 }

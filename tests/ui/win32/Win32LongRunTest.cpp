@@ -219,6 +219,34 @@ TEST_F(Win32LongRun, EscapeStopsARunThatWaitsForASilentNamedPipeAndLeavesWhatItF
     EXPECT_EQ(emptyCornerColour(window.window("Memo3")), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(Win32LongRun, NeitherTheOpenDialogNorTheContextMenuWhileAReadWaits) {
+    SilentPipe first;
+    const std::string second = folder.write("second.txt", "a\r\n");
+    Window window(first.path(), second);
+    bool shown = false;
+    Schedule schedule;
+    schedule.at(0, [] {});
+    schedule.at(900, [&] {
+        sendKey('O', Held_Ctrl);
+        sendMouse(window.window("Edit1"), {5, 5}, MouseAction::RightClick);
+    });
+    schedule.at(1300, [&] {
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        if (menu && IsWindowVisible(menu)) {
+            shown = true;
+            EndMenu();
+        }
+        if (const auto dialog = shownFileDialog()) {
+            shown = true;
+            PostMessageW(dialog->window, WM_COMMAND, IDCANCEL, 0);
+        }
+        sendKey(VK_ESCAPE);
+    });
+    window.clickCompare();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(window.form.Edit1.text(), first.path());
+}
+
 TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
     struct Way {
         const char* name;
