@@ -71,7 +71,7 @@ public:
     // Clicks a row of the list under the box.
     virtual void clickSuggestion(std::string_view pathBox, std::size_t row) = 0;
     // Right-clicks the control, reads its context menu and picks the item
-    // `item` (separators not counted) with Down and Enter. The items' texts,
+    // `item` (separators not counted) from the keyboard. The items' texts,
     // as the menu shows them; none when no menu came.
     virtual std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) = 0;
     // How the Open dialogs that come up are answered: the name typed into

@@ -220,9 +220,15 @@ private:
     void pickFromMenu() {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu || !menu->isVisible() || !menuPick_) return;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator()) menuItems_.push_back(action->text().toStdString());
-        for (std::size_t i = 0; i <= *menuPick_; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QList<QAction*> items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            items.push_back(action);
+            menuItems_.push_back(action->text().toStdString());
+        }
+        // The keys walk past the items that are off: the one asked for is
+        // made the active one, and Enter picks it.
+        if (*menuPick_ < static_cast<std::size_t>(items.size())) menu->setActiveAction(items[static_cast<int>(*menuPick_)]);
         menuPick_.reset();
         QTest::keyClick(menu, Qt::Key_Return);
     }
