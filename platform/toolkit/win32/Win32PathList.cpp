@@ -41,7 +41,7 @@ void Win32PathList::make(HWND box) {
     const ATOM atom = listClass(&windowProcedure);
     // Owned by the box's window, above which it always shows.
     const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(atom), L"",
-                                        WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 0, 0, GetAncestor(box, GA_ROOT),
+                                        WS_POPUP | WS_BORDER, 0, 0, 0, 0, GetAncestor(box, GA_ROOT),
                                         nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw Exception("cannot create the path list");
     owner_.reset(window);
@@ -49,7 +49,7 @@ void Win32PathList::make(HWND box) {
 
 void Win32PathList::refresh(HWND box) {
     if (!suggestions_.isOpen()) {
-        if (window_) ShowWindow(window_, SW_HIDE);
+        if (window_ && IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
         return;
     }
     if (!window_) make(box);
@@ -70,27 +70,40 @@ void Win32PathList::refresh(HWND box) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-// Under the box, as wide as it.
+// Under the box, as wide as it, with the scroll bar when not all rows fit.
+// Moving a window and changing its frame cost the system more than the
+// rest of a key: only what changed, in one step.
 void Win32PathList::place(HWND box, std::size_t rows) {
+    const bool scrolls = suggestions_.size() > rows;
+    const auto style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
+    const bool frameChanges = ((style & WS_VSCROLL) != 0) != scrolls;
+    if (frameChanges) SetWindowLongW(window_, GWL_STYLE, static_cast<LONG>(scrolls ? style | WS_VSCROLL : style & ~WS_VSCROLL));
     RECT shown{};
     GetWindowRect(box, &shown);
     RECT outer{0, 0, 0, static_cast<LONG>(rows) * rowHeight_};
     AdjustWindowRectEx(&outer, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
-    SetWindowPos(window_, HWND_TOP, shown.left, shown.bottom, shown.right - shown.left, outer.bottom - outer.top,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const RECT place{shown.left, shown.bottom, shown.right, shown.bottom + outer.bottom - outer.top};
+    if (!frameChanges && IsWindowVisible(window_) && EqualRect(&place, &placed_)) return;
+    placed_ = place;
+    SetWindowPos(window_, HWND_TOP, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW | (frameChanges ? SWP_FRAMECHANGED : 0));
+    scrolled_ = {};
 }
 
+// The scroll bar's place in the list, drawn with the frame when it is next
+// painted.
 void Win32PathList::showScrollBar() {
-    const bool needed = suggestions_.size() > suggestions_.page();
-    ShowScrollBar(window_, SB_VERT, needed);
-    if (!needed) return;
+    if (suggestions_.size() <= suggestions_.page()) return;
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     bar.nMax = static_cast<int>(suggestions_.size()) - 1;
     bar.nPage = static_cast<UINT>(suggestions_.page());
     bar.nPos = static_cast<int>(suggestions_.top());
-    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    if (bar.nMax == scrolled_.nMax && bar.nPage == scrolled_.nPage && bar.nPos == scrolled_.nPos) return;
+    scrolled_ = bar;
+    SetScrollInfo(window_, SB_VERT, &bar, FALSE);
+    RedrawWindow(window_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 bool Win32PathList::wheel(int delta) {

@@ -42,8 +42,11 @@ private:
     std::function<void(std::size_t)> clicked_;
     HWND window_ = nullptr;  // from WM_NCCREATE on
     UniqueWindow owner_;     // the same window, destroyed with the list
+    HWND scrollBar_ = nullptr;  // a child of the list's window
     HFONT font_ = nullptr;  // the box's
     int rowHeight_ = 16;
+    RECT placed_{};          // where the list was put last
+    SCROLLINFO scrolled_{};  // what the scroll bar was set to last
 };
 
 }  // namespace toolkit::win32
