@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -40,17 +42,19 @@ std::optional<SuggestionKey> suggestionKeyOf(const QKeyEvent& event) {
 
 }  // namespace
 
-// The suggestions as the list shows them, read anew whenever they change.
+// The suggestions in view as the list shows them, read anew whenever they
+// change.
 class QtPathBox::Rows final : public QAbstractListModel {
 public:
     Rows(const PathSuggestions& suggestions, QObject* parent) : QAbstractListModel(parent), suggestions_(suggestions) {}
 
     int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : static_cast<int>(suggestions_.size());
+        if (parent.isValid() || suggestions_.top() >= suggestions_.size()) return 0;
+        return static_cast<int>(std::min(suggestions_.size() - suggestions_.top(), suggestions_.page()));
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || index.row() >= rowCount({})) return {};
-        return shown(suggestions_.row(static_cast<std::size_t>(index.row())));
+        return shown(suggestions_.row(suggestions_.top() + static_cast<std::size_t>(index.row())));
     }
     void changed() {
         beginResetModel();
@@ -74,20 +78,36 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
               }
           }),
       rows_(new Rows(suggestions_, this)),
-      list_(new QListView(&box)) {
-    list_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    list_->setAttribute(Qt::WA_ShowWithoutActivating);
+      popup_(new QFrame(&box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)),
+      list_(new QListView(popup_)),
+      scrollBar_(new QScrollBar(Qt::Vertical, popup_)) {
+    popup_->setAttribute(Qt::WA_ShowWithoutActivating);
+    popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    popup_->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QHBoxLayout(popup_);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(list_);
+    layout->addWidget(scrollBar_);
+    list_->setFrameStyle(QFrame::NoFrame);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setFocusPolicy(Qt::NoFocus);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
     list_->setUniformItemSizes(true);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setTextElideMode(Qt::ElideRight);
     list_->setModel(rows_);
+    list_->viewport()->installEventFilter(this);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        chosen(suggestions_.clicked(static_cast<std::size_t>(index.row())));
+        chosen(suggestions_.clicked(suggestions_.top() + static_cast<std::size_t>(index.row())));
+    });
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int top) {
+        if (static_cast<std::size_t>(top) == suggestions_.top()) return;
+        suggestions_.scrollTo(static_cast<std::size_t>(top));
+        refresh();
     });
     box_.window()->installEventFilter(this);
 }
@@ -107,7 +127,7 @@ void QtPathBox::listingReady() {
         suggestions_.listingReady();
         refresh();
     } catch (...) {
-        list_->hide();
+        popup_->hide();
     }
 }
 
@@ -140,7 +160,16 @@ void QtPathBox::focusLost() {
     refresh();
 }
 
-bool QtPathBox::eventFilter(QObject*, QEvent* event) {
+bool QtPathBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport()) {
+        if (event->type() != QEvent::Wheel) return false;
+        // Three rows a notch, as lists scroll.
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        const long long top = static_cast<long long>(suggestions_.top()) - 3LL * notches;
+        suggestions_.scrollTo(static_cast<std::size_t>(std::max(top, 0LL)));
+        refresh();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -155,22 +184,30 @@ bool QtPathBox::eventFilter(QObject*, QEvent* event) {
 
 // Under the box, as wide as it, with as many rows as fit up to a few.
 void QtPathBox::refresh() {
-    rows_->changed();
     if (!suggestions_.isOpen()) {
-        list_->hide();
+        rows_->changed();
+        popup_->hide();
         return;
     }
     const std::size_t rows = std::min(suggestions_.size(), kRowsShown);
     suggestions_.setPage(rows);
-    list_->setFont(box_.font());
-    const int frame = 2 * list_->frameWidth();
-    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + frame;
-    list_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
+    rows_->changed();
     const std::optional<std::size_t> chosen = suggestions_.chosen();
-    if (chosen) list_->setCurrentIndex(rows_->index(static_cast<int>(*chosen)));
+    if (chosen) list_->setCurrentIndex(rows_->index(static_cast<int>(*chosen - suggestions_.top())));
     else list_->clearSelection();
-    list_->show();
-    list_->verticalScrollBar()->setValue(static_cast<int>(suggestions_.top()));
+    const QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setVisible(suggestions_.size() > rows);
+    scrollBar_->setRange(0, static_cast<int>(suggestions_.size() - rows));
+    scrollBar_->setPageStep(static_cast<int>(rows));
+    scrollBar_->setValue(static_cast<int>(suggestions_.top()));
+    place(rows);
+    popup_->show();
+}
+
+void QtPathBox::place(std::size_t rows) {
+    list_->setFont(box_.font());
+    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + 2;
+    popup_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
 }
 
 void QtPathBox::showContextMenu(const QContextMenuEvent& event) {

@@ -8,7 +8,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QFrame>
 #include <QListView>
+#include <QScrollBar>
 
 #include <optional>
 #include <string>
@@ -35,8 +37,10 @@ public:
     void showContextMenu(const QContextMenuEvent& event);
     std::optional<std::string> askForFile(std::string_view text);
 
-    // The list widget, for tests and the benchmark.
+    // The list widget, which holds the rows in view, for tests.
     QListView& list() const { return *list_; }
+    // The row of the suggestions that the list's first row shows.
+    std::size_t firstShown() const { return suggestions_.top(); }
 
 protected:
     // The box's window moved, was sized, hidden or left: the list closes.
@@ -47,12 +51,18 @@ private:
     void listingReady();
     void chosen(std::string text);
     void refresh();
+    void place(std::size_t rows);
 
     QLineEdit& box_;
     PeerEvents& events_;
     PathSuggestions suggestions_;
-    Rows* rows_;       // owned as a child
-    QListView* list_;  // owned by the box, as a window of its own
+    Rows* rows_;  // owned as a child
+    // The list's window, owned by the box: the rows in view, and a scroll
+    // bar of its own over all of them, so that a list of thousands lays out
+    // no more rows than it shows.
+    QFrame* popup_;
+    QListView* list_;
+    QScrollBar* scrollBar_;
 };
 
 }  // namespace toolkit::qt

@@ -106,7 +106,8 @@ public:
 
     void clickSuggestion(std::string_view pathBox, std::size_t row) override {
         QListView& list = listOf(pathBox);
-        const QRect place = list.visualRect(list.model()->index(static_cast<int>(row), 0));
+        const int inView = static_cast<int>(row - pathBoxOf(pathBox).firstShown());
+        const QRect place = list.visualRect(list.model()->index(inView, 0));
         act([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center()); });
     }
 
@@ -137,12 +138,14 @@ protected:
         for (int i = 0; i < list.model()->rowCount(); ++i)
             shown.push_back(list.model()->index(i, 0).data().toString().toStdString());
         std::vector<std::string> expected;
-        for (const std::string& row : rows) {
-            const std::u16string text = toolkit::displayText(row);
+        const std::size_t first = pathBoxOf(pathBox).firstShown();
+        for (std::size_t i = first; i < rows.size() && i < first + shown.size(); ++i) {
+            const std::u16string text = toolkit::displayText(rows[i]);
             expected.push_back(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString());
         }
-        EXPECT_EQ(shown, expected) << pathBox;
-        EXPECT_EQ(list.geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
+        EXPECT_FALSE(shown.empty()) << pathBox;
+        EXPECT_EQ(shown, expected) << pathBox << ": the rows in view";
+        EXPECT_EQ(list.window()->geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
         EXPECT_EQ(QApplication::focusWidget(), box) << "the box keeps the focus";
         EXPECT_TRUE(widgetOf(form())->isActiveWindow());
     }
@@ -155,11 +158,12 @@ private:
     std::vector<std::string> menuItems_;   // what it offered
     QPointer<QFileDialog> answered_;       // the Open dialog answered last
 
-    QListView& listOf(std::string_view pathBox) const {
+    toolkit::qt::QtPathBox& pathBoxOf(std::string_view pathBox) const {
         auto* edit = dynamic_cast<toolkit::qt::QtEdit*>(widgetOf(form(), pathBox));
         if (!edit || !edit->pathBox()) throw std::invalid_argument("no path box named " + std::string(pathBox));
-        return edit->pathBox()->list();
+        return *edit->pathBox();
     }
+    QListView& listOf(std::string_view pathBox) const { return pathBoxOf(pathBox).list(); }
 
     // Delivers the events of a drag from another program to the widget
     // under the spot, as Qt delivers them: entering, moving over it, and the
