@@ -66,10 +66,8 @@ private:
 };
 
 QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
-    : box_(box),
-      events_(events),
-      suggestions_(
-          PathStyle::Posix, readPosixFolder, [](std::string_view name) { return std::string(name); },
+    : PathBox(
+          events, PathStyle::Posix, readPosixFolder, [](std::string_view name) { return std::string(name); },
           [this] {
               try {
                   QMetaObject::invokeMethod(this, [this] { listingReady(); }, Qt::QueuedConnection);
@@ -77,6 +75,7 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
                   // No memory to wake the window: the next key shows the list.
               }
           }),
+      box_(box),
       rows_(new Rows(suggestions_, this)),
       popup_(new QFrame(&box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)),
       list_(new QListView(popup_)),
@@ -102,7 +101,7 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
     list_->setModel(rows_);
     list_->viewport()->installEventFilter(this);
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        chosen(suggestions_.clicked(suggestions_.top() + static_cast<std::size_t>(index.row())));
+        clicked(suggestions_.top() + static_cast<std::size_t>(index.row()));
     });
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int top) {
         if (static_cast<std::size_t>(top) == suggestions_.top()) return;
@@ -114,50 +113,13 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
 
 QtPathBox::~QtPathBox() = default;
 
-void QtPathBox::suggest(std::string_view text) {
-    suggestions_.follow(text);
-    refresh();
-}
-
-// From the event loop, which nothing may leave: without suggestions where
-// they cannot be had, as TEdit does.
-void QtPathBox::listingReady() {
-    if (!box_.hasFocus() || !box_.isEnabled()) return;
-    try {
-        suggestions_.listingReady();
-        refresh();
-    } catch (...) {
-        popup_->hide();
-    }
-}
-
 bool QtPathBox::keyPressed(const QKeyEvent& event) {
     if (event.key() == Qt::Key_O && event.modifiers() == Qt::ControlModifier) {
-        close();
-        events_.peerFileAsked();
+        fileAsked();
         return true;
     }
     const std::optional<SuggestionKey> key = suggestionKeyOf(event);
-    if (!key) return false;
-    PathSuggestions::Answer answer = suggestions_.pressed(*key);
-    refresh();
-    if (answer.chosenText) chosen(std::move(*answer.chosenText));
-    return answer.taken;
-}
-
-void QtPathBox::chosen(std::string text) {
-    refresh();
-    events_.peerPathChosen(text);
-}
-
-void QtPathBox::close() {
-    suggestions_.close();
-    refresh();
-}
-
-void QtPathBox::focusLost() {
-    suggestions_.closeAndForget();
-    refresh();
+    return key && PathBox::keyPressed(*key);
 }
 
 bool QtPathBox::eventFilter(QObject* watched, QEvent* event) {
@@ -219,7 +181,7 @@ void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
     menu->insertSeparator(first);
     const QPointer<QLineEdit> box(&box_);
     QAction* picked = menu->exec(event.globalPos());
-    if (box && picked == browse) events_.peerFileAsked();
+    if (box && picked == browse) fileAsked();
 }
 
 std::optional<std::string> QtPathBox::askForFile(std::string_view text) {

@@ -14,26 +14,18 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/toolkit/Backend.h"
-#include "platform/toolkit/PathSuggestions.h"
+#include "platform/toolkit/PathBox.h"
 
 namespace toolkit::qt {
 
-class QtPathBox final : public QObject {
+class QtPathBox final : public QObject, public PathBox {
 public:
     QtPathBox(QLineEdit& box, PeerEvents& events);
     ~QtPathBox() override;
 
-    // The user changed the box's text to `text`, in bytes.
-    void suggest(std::string_view text);
-    std::vector<std::string> suggestions() const { return suggestions_.rows(); }
     // A key pressed in the box; true when the path box took it.
     bool keyPressed(const QKeyEvent& event);
-    // The program set the text, or the box gave up the focus.
-    void close();
-    void focusLost();
     void showContextMenu(const QContextMenuEvent& event);
     std::optional<std::string> askForFile(std::string_view text);
 
@@ -44,18 +36,16 @@ public:
 
 protected:
     // The box's window moved, was sized, hidden or left: the list closes.
+    // The wheel over the list scrolls it.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void refresh() override;
+    bool takesSuggestions() const override { return box_.hasFocus() && box_.isEnabled(); }
 
 private:
     class Rows;
-    void listingReady();
-    void chosen(std::string text);
-    void refresh();
     void place(std::size_t rows);
 
     QLineEdit& box_;
-    PeerEvents& events_;
-    PathSuggestions suggestions_;
     Rows* rows_;  // owned as a child
     // The list's window, owned by the box: the rows in view, and a scroll
     // bar of its own over all of them, so that a list of thousands lays out

@@ -25,60 +25,30 @@ std::optional<SuggestionKey> suggestionKeyOf(WPARAM key) {
 }  // namespace
 
 Win32PathBox::Win32PathBox(HWND box, PeerEvents& events)
-    : box_(box),
-      events_(events),
-      suggestions_(PathStyle::Windows, readWindowsFolder, windowsNameKey,
-                   [box] { PostMessageW(box, kListingReadyMessage, 0, 0); }),
-      list_(suggestions_, [this](std::size_t row) { chosen(suggestions_.clicked(row)); }) {}
-
-void Win32PathBox::suggest(std::string_view text) {
-    suggestions_.follow(text);
-    refresh();
-}
-
-void Win32PathBox::listingReady() {
-    if (GetFocus() != box_ || !IsWindowEnabled(box_)) return;
-    suggestions_.listingReady();
-    refresh();
-}
+    : PathBox(events, PathStyle::Windows, readWindowsFolder, windowsNameKey,
+              [box] { PostMessageW(box, kListingReadyMessage, 0, 0); }),
+      box_(box),
+      list_(suggestions_, [this](std::size_t row) { clicked(row); }) {}
 
 bool Win32PathBox::keyPressed(WPARAM key) {
     if (key == 'O' && keyHeld(VK_CONTROL) && !keyHeld(VK_MENU) && !keyHeld(VK_SHIFT)) {
-        close();
-        events_.peerFileAsked();
+        fileAsked();
         return true;
     }
     const std::optional<SuggestionKey> walked = suggestionKeyOf(key);
-    if (!walked) return false;
-    PathSuggestions::Answer answer = suggestions_.pressed(*walked);
-    refresh();
-    if (answer.chosenText) chosen(*answer.chosenText);
-    return answer.taken;
+    return walked && PathBox::keyPressed(*walked);
 }
 
-// As typed: the caret at the end of the new text.
-void Win32PathBox::chosen(const std::string& text) {
-    refresh();
-    events_.peerPathChosen(text);
+void Win32PathBox::pathChosen() {
     const int length = GetWindowTextLengthW(box_);
     SendMessageW(box_, EM_SETSEL, length, length);
-}
-
-void Win32PathBox::close() {
-    suggestions_.close();
-    refresh();
-}
-
-void Win32PathBox::focusLost() {
-    suggestions_.closeAndForget();
-    refresh();
 }
 
 void Win32PathBox::showContextMenu(LPARAM at) {
     close();
     if (!IsWindowEnabled(box_)) return;  // as the system's own edit control
     if (GetFocus() != box_) SetFocus(box_);
-    if (showPathBoxMenu(box_, at) == PathBoxMenuChoice::Browse) events_.peerFileAsked();
+    if (showPathBoxMenu(box_, at) == PathBoxMenuChoice::Browse) fileAsked();
 }
 
 std::optional<std::string> Win32PathBox::askForFile(std::string_view text) {
