@@ -139,6 +139,20 @@ void sendCharacter(QWidget* edit, char character) {
     QTest::sendKeyEvent(QTest::Click, edit, code, QString(QChar(character)), Qt::NoModifier);
 }
 
+// The time of each key of `text` typed into `edit`, from its key events
+// until the window has painted what changed.
+std::vector<double> timeTyping(QWidget* edit, const char* text) {
+    std::vector<double> keys;
+    for (const char* key = text; *key; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        sendCharacter(edit, *key);
+        QCoreApplication::processEvents();
+        keys.push_back(millisecondsOf(timer));
+    }
+    return keys;
+}
+
 // Types FOLDER's path into the first path box, waits until its entries are
 // listed, then times the keys of a name in it.
 int timeKeysInFolder(TForm1& form, const BenchAsked& asked) {
@@ -163,14 +177,7 @@ int timeKeysInFolder(TForm1& form, const BenchAsked& asked) {
         listedMs = millisecondsOf(timer);
     }
     const std::size_t listed = form.Edit1.suggestions().size();
-    std::vector<double> keys;
-    for (const char* key = kNameInFolder; *key; ++key) {
-        QElapsedTimer timer;
-        timer.start();
-        sendCharacter(edit, *key);
-        QCoreApplication::processEvents();  // what the key changed is painted
-        keys.push_back(millisecondsOf(timer));
-    }
+    const std::vector<double> keys = timeTyping(edit, kNameInFolder);
     return reportKeys(form.Edit2.text(), folder + kNameInFolder, keys,
                       asked.suggestions ? shownEntries(listed, listedMs) : "; no suggestions");
 }
@@ -183,16 +190,9 @@ int timeKeys(TForm1& form, QWidget* window) {
         std::fprintf(stderr, "the mirror check box is not checked\n");
         return 1;
     }
-    QWidget* edit = widgetOf<QWidget>(form.Edit1);
     const char path[] = "/home/user/documents/rovnemer/first-file-of-the-two.txt";
-    std::vector<double> keys;
-    for (const char* key = path; *key; ++key) {
-        QElapsedTimer timer;
-        timer.start();
-        sendCharacter(edit, *key);
-        QCoreApplication::processEvents();  // what the key changed is painted
-        if (key != path) keys.push_back(millisecondsOf(timer));
-    }
+    std::vector<double> keys = timeTyping(widgetOf<QWidget>(form.Edit1), path);
+    keys.erase(keys.begin());
     paintNow(window);
     return reportKeys(form.Edit2.text(), path, keys);
 }
