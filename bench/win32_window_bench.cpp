@@ -10,6 +10,10 @@
 //       program's own time for each key, from taking its messages until the
 //       window has handled and painted everything they brought. The time
 //       the system takes to hand the key over is not counted.
+//   window_bench --keys-in FOLDER [--without-suggestions]   the same for the
+//       keys of a name typed after FOLDER's path, once its entries are
+//       listed under the box (or in a box that lists none); and the time
+//       the window's thread took to list them when they came in.
 // The first figure printed is the one bench/run reads.
 
 #include <windows.h>
@@ -102,6 +106,23 @@ int timeRun(TForm1& form, const char* first, const char* second) {
     return 0;
 }
 
+// Types one character through the system's input queue; the program's own
+// time for it, from taking its messages until the window has handled and
+// painted everything they brought; below zero when it did not arrive.
+double typeCharacter(TForm1& form, char key, const std::string& typed) {
+    const wchar_t unit = static_cast<unsigned char>(key);
+    sendCharacters({&unit, 1});
+    double spent = 0;
+    for (int round = 0; form.Edit1.text() != typed; ++round) {
+        if (round == 1000) return -1;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
+        const auto start = Clock::now();
+        settle();
+        spent += millisecondsSince(start);
+    }
+    return spent;
+}
+
 // Types a path key by key into the first path box, which the window
 // focuses when it becomes active. The first key clears the window's
 // opening texts and is not counted; every later one finds it clear.
@@ -117,32 +138,66 @@ int timeKeys(TForm1& form) {
     std::string typed;
     for (const char key : path) {
         typed += key;
-        const wchar_t unit = static_cast<unsigned char>(key);
-        sendCharacters({&unit, 1});
-        double spent = 0;
-        for (int round = 0; form.Edit1.text() != typed; ++round) {
-            if (round == 1000) {
-                std::fprintf(stderr, "the key did not arrive\n");
-                return 1;
-            }
-            MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
-            const auto start = Clock::now();
-            settle();
-            spent += millisecondsSince(start);
+        const double spent = typeCharacter(form, key, typed);
+        if (spent < 0) {
+            std::fprintf(stderr, "the key did not arrive\n");
+            return 1;
         }
         if (typed.size() > 1) keys.push_back(spent);
     }
     return reportKeys(form.Edit2.text(), path, keys);
 }
 
+// Types FOLDER's path into the first path box, waits until its entries are
+// listed, then times the keys of a name in it.
+int timeKeysInFolder(TForm1& form, const BenchAsked& asked) {
+    if (!asked.suggestions) form.Edit1.setPathBox(false);
+    const std::string folder = asked.folder + "\\";
+    form.Edit1.setText("");
+    settle();
+    std::string typed;
+    for (const char key : folder) {
+        typed += key;
+        if (typeCharacter(form, key, typed) < 0) {
+            std::fprintf(stderr, "the key did not arrive\n");
+            return 1;
+        }
+    }
+    double listedMs = 0;
+    const auto waited = Clock::now();
+    while (asked.suggestions && form.Edit1.suggestions().empty()) {
+        if (millisecondsSince(waited) > 30'000) {
+            std::fprintf(stderr, "the folder's entries were not listed\n");
+            return 1;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
+        const auto start = Clock::now();
+        settle();
+        listedMs = millisecondsSince(start);
+    }
+    const std::size_t listed = form.Edit1.suggestions().size();
+    std::vector<double> keys;
+    for (const char* key = kNameInFolder; *key; ++key) {
+        typed += *key;
+        const double spent = typeCharacter(form, *key, typed);
+        if (spent < 0) {
+            std::fprintf(stderr, "the key did not arrive\n");
+            return 1;
+        }
+        keys.push_back(spent);
+    }
+    return reportKeys(form.Edit2.text(), typed, keys,
+                      asked.suggestions ? shownEntries(listed, listedMs) : "; no suggestions");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     toolkit::prepareProcess();  // as the program's main does
-    const bool keys = keysAsked(argc, argv);
+    const BenchAsked asked = benchAsked(argc, argv);
     // The toolkit sees the program's name alone, and may end argv after it.
-    const std::string first = argc == 3 ? argv[1] : "";
-    const std::string second = argc == 3 ? argv[2] : "";
+    const std::string first = asked.measure == BenchAsked::Measure::Run ? argv[1] : "";
+    const std::string second = asked.measure == BenchAsked::Measure::Run ? argv[2] : "";
     int toolkitArgc = 1;
     toolkit::TApplication application(toolkitArgc, argv);
     TForm1& form = startUp(application);
@@ -151,7 +206,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = keys ? timeKeys(form) : timeRun(form, first.c_str(), second.c_str());
+    const int status = asked.measure == BenchAsked::Measure::Keys           ? timeKeys(form)
+                       : asked.measure == BenchAsked::Measure::KeysInFolder ? timeKeysInFolder(form, asked)
+                                                                             : timeRun(form, first.c_str(), second.c_str());
     std::fflush(stdout);
     application.halt(status);
 }

@@ -10,6 +10,10 @@
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked: the time of each key, from its key
 //       events until the window has painted what changed.
+//   window_bench --keys-in FOLDER [--without-suggestions]   the same for the
+//       keys of a name typed after FOLDER's path, once its entries are
+//       listed under the box (or in a box that lists none); and the time
+//       the window's thread took to list them when they came in.
 // The first figure printed is the one bench/run reads.
 
 #include <QAbstractButton>
@@ -128,6 +132,56 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     return 0;
 }
 
+// The key event of one character, as a keyboard sends it.
+void sendCharacter(QWidget* edit, char character) {
+    const Qt::Key code = character >= 'a' && character <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (character - 'a'))
+                                                               : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, edit, code, QString(QChar(character)), Qt::NoModifier);
+}
+
+// The time of each key of `text` typed into `edit`, from its key events
+// until the window has painted what changed.
+std::vector<double> timeTyping(QWidget* edit, const char* text) {
+    std::vector<double> keys;
+    for (const char* key = text; *key; ++key) {
+        QElapsedTimer timer;
+        timer.start();
+        sendCharacter(edit, *key);
+        QCoreApplication::processEvents();
+        keys.push_back(millisecondsOf(timer));
+    }
+    return keys;
+}
+
+// Types FOLDER's path into the first path box, waits until its entries are
+// listed, then times the keys of a name in it.
+int timeKeysInFolder(TForm1& form, const BenchAsked& asked) {
+    if (!asked.suggestions) form.Edit1.setPathBox(false);
+    QWidget* edit = widgetOf<QWidget>(form.Edit1);
+    const std::string folder = asked.folder + "/";
+    for (const char key : folder) {
+        sendCharacter(edit, key);
+        QCoreApplication::processEvents();
+    }
+    double listedMs = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (asked.suggestions && form.Edit1.suggestions().empty()) {
+        if (waited.elapsed() > 30'000) {
+            std::fprintf(stderr, "the folder's entries were not listed\n");
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QCoreApplication::processEvents();
+        listedMs = millisecondsOf(timer);
+    }
+    const std::size_t listed = form.Edit1.suggestions().size();
+    const std::vector<double> keys = timeTyping(edit, kNameInFolder);
+    return reportKeys(form.Edit2.text(), folder + kNameInFolder, keys,
+                      asked.suggestions ? shownEntries(listed, listedMs) : "; no suggestions");
+}
+
 // Types a path key by key into the first path box, which the window
 // focuses when it becomes active. The first key clears the window's
 // opening texts and is not counted; every later one finds it clear.
@@ -136,18 +190,9 @@ int timeKeys(TForm1& form, QWidget* window) {
         std::fprintf(stderr, "the mirror check box is not checked\n");
         return 1;
     }
-    QWidget* edit = widgetOf<QWidget>(form.Edit1);
     const char path[] = "/home/user/documents/rovnemer/first-file-of-the-two.txt";
-    std::vector<double> keys;
-    for (const char* key = path; *key; ++key) {
-        const Qt::Key code = *key >= 'a' && *key <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (*key - 'a'))
-                                                         : Qt::Key_unknown;
-        QElapsedTimer timer;
-        timer.start();
-        QTest::sendKeyEvent(QTest::Click, edit, code, QString(QChar(*key)), Qt::NoModifier);
-        QCoreApplication::processEvents();  // what the key changed is painted
-        if (key != path) keys.push_back(millisecondsOf(timer));
-    }
+    std::vector<double> keys = timeTyping(widgetOf<QWidget>(form.Edit1), path);
+    keys.erase(keys.begin());
     paintNow(window);
     return reportKeys(form.Edit2.text(), path, keys);
 }
@@ -156,11 +201,11 @@ int timeKeys(TForm1& form, QWidget* window) {
 
 int main(int argc, char** argv) {
     toolkit::prepareProcess();  // as the program's main does
-    const bool keys = keysAsked(argc, argv);
+    const BenchAsked asked = benchAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.
-    const std::string first = argc == 3 ? argv[1] : "";
-    const std::string second = argc == 3 ? argv[2] : "";
+    const std::string first = asked.measure == BenchAsked::Measure::Run ? argv[1] : "";
+    const std::string second = asked.measure == BenchAsked::Measure::Run ? argv[2] : "";
     int qtArgc = 1;
     toolkit::TApplication application(qtArgc, argv);
     TForm1& form = startUp(application);
@@ -171,6 +216,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = keys ? timeKeys(form, window) : timeRun(form, window, first.c_str(), second.c_str());
+    const int status = asked.measure == BenchAsked::Measure::Keys           ? timeKeys(form, window)
+                       : asked.measure == BenchAsked::Measure::KeysInFolder ? timeKeysInFolder(form, asked)
+                                                                             : timeRun(form, window, first.c_str(), second.c_str());
     application.halt(status);
 }

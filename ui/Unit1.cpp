@@ -26,6 +26,8 @@ TForm1::TForm1(toolkit::TApplication& application)
                 {"Edit2Change", handler(this, &TForm1::Edit2Change)},
                 {"Edit1KeyPress", handler(this, &TForm1::Edit1KeyPress)},
                 {"Edit2KeyPress", handler(this, &TForm1::Edit2KeyPress)},
+                {"Edit1FileChosen", handler(this, &TForm1::Edit1FileChosen)},
+                {"Edit2FileChosen", handler(this, &TForm1::Edit2FileChosen)},
                 {"Button1Click", handler(this, &TForm1::Button1Click)},
                 {"Button2Click", handler(this, &TForm1::Button2Click)},
             }),
@@ -67,12 +69,17 @@ void TForm1::Edit1Change(toolkit::TObject*) {
 void TForm1::Edit2Change(toolkit::TObject*) { clearResults(); }
 
 void TForm1::Edit1KeyPress(toolkit::TObject*, char32_t Key) {
-    if (Key == kEnter) Edit2.setFocus();
+    if (Key == kEnter) stepOnFrom(Edit1);
 }
 
 void TForm1::Edit2KeyPress(toolkit::TObject*, char32_t Key) {
-    if (Key == kEnter) Button1.setFocus();
+    if (Key == kEnter) stepOnFrom(Edit2);
 }
+
+// A file chosen in a path box's Open dialog is in the box: on as Enter goes.
+void TForm1::Edit1FileChosen(toolkit::TObject*) { stepOnFrom(Edit1); }
+
+void TForm1::Edit2FileChosen(toolkit::TObject*) { stepOnFrom(Edit2); }
 
 // The run goes on a thread of its own, so that a long one leaves the window
 // alive and can be stopped; the handler returns when it is over.
@@ -87,14 +94,18 @@ void TForm1::Button2Click(toolkit::TObject*) { application().halt(0); }
 void TForm1::takePaths(const std::vector<std::string>& paths, TEdit& single) {
     if (paths.size() == 1) {
         single.enterText(paths[0]);
-        if (&single == &Edit1) Edit2.setFocus();
-        else Button1.setFocus();
+        stepOnFrom(single);
     } else if (paths.size() == 2) {
         // The second after the first, which may mirror itself into it.
         Edit1.enterText(paths[0]);
         Edit2.enterText(paths[1]);
         Button1.setFocus();
     }
+}
+
+void TForm1::stepOnFrom(const TEdit& from) {
+    if (&from == &Edit1) Edit2.setFocus();
+    else Button1.setFocus();
 }
 
 void TForm1::clearResults() {

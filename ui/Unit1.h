@@ -28,6 +28,8 @@ public:
     void Edit2Change(toolkit::TObject* Sender);
     void Edit1KeyPress(toolkit::TObject* Sender, char32_t Key);
     void Edit2KeyPress(toolkit::TObject* Sender, char32_t Key);
+    void Edit1FileChosen(toolkit::TObject* Sender);
+    void Edit2FileChosen(toolkit::TObject* Sender);
     void Button1Click(toolkit::TObject* Sender);
     void Button2Click(toolkit::TObject* Sender);
 
@@ -45,6 +47,9 @@ public:
 private:
     // What a change to either path does first: back to the prompt.
     void clearResults();
+    // The focus goes where Enter in the path box `from` sends it: from the
+    // first box to the second, from the second to the compare button.
+    void stepOnFrom(const toolkit::TEdit& from);
     // Puts handed-over paths into the path boxes as if they were typed: one
     // into `single`, two into both. The focus then goes where the keyboard
     // walk goes next: the second box after the first, else the compare

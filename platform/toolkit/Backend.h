@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ class ControlPeer;
 class PeerEvents {
 public:
     virtual void peerTextEdited() noexcept {}              // the user changed the text
+    // The user chose a suggested path: the box's whole new text, in bytes.
+    virtual void peerPathChosen(std::string_view /*text*/) noexcept {}
+    // The user asked for the Open dialog of a path box.
+    virtual void peerFileAsked() noexcept {}
     virtual void peerKeyPressed(char32_t /*key*/) noexcept {}  // a character key, before the control takes it
     virtual void peerFocusEntered(FocusCause /*cause*/) noexcept {}
     virtual void peerClicked() noexcept {}
@@ -82,6 +87,19 @@ public:
     virtual void setText(std::string_view text) = 0;
     virtual void selectAll() = 0;
     virtual std::string selectedText() const = 0;
+
+    // A path box lists suggestions under itself while the user types
+    // (suggestPaths), reports the one chosen (peerPathChosen), and offers
+    // the system's Open dialog: Ctrl+O and the first item of its context
+    // menu report peerFileAsked. A peer without these offers none of it.
+    virtual void setPathBox(bool /*on*/) {}
+    // The user changed the text to `text`, in bytes: the list follows it.
+    virtual void suggestPaths(std::string_view /*text*/) {}
+    // What the list shows, in bytes; none while it is closed.
+    virtual std::vector<std::string> suggestions() const { return {}; }
+    // The system's Open dialog, at the folder of the path `text` where that
+    // is there. The path of the file chosen; none when it was cancelled.
+    virtual std::optional<std::string> askForFile(std::string_view /*text*/) { return std::nullopt; }
 };
 
 class MemoPeer : public ControlPeer {

@@ -156,6 +156,8 @@ std::unique_ptr<TControl> FormBuilder::makeEdit(const ComponentDescription& desc
         if (property.name == "Text") edit.setText(text(property.value, place));
         else if (property.name == "OnChange") edit.OnChange = boundHandler<TNotifyEvent>(property.value, place);
         else if (property.name == "OnKeyPress") edit.OnKeyPress = boundHandler<TKeyPressEvent>(property.value, place);
+        else if (property.name == "PathBox") edit.setPathBox(valueOf<bool>(property.value, place, "true or false"));
+        else if (property.name == "OnFileChosen") edit.OnFileChosen = boundHandler<TNotifyEvent>(property.value, place);
         else return false;
         return true;
     });

@@ -1,5 +1,7 @@
 #include "TEdit.h"
 
+#include "DisplayText.h"
+#include "EditedBytes.h"
 #include "TForm.h"
 
 namespace toolkit {
@@ -7,10 +9,7 @@ namespace toolkit {
 TEdit::TEdit(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.backend().createEdit(owner.peer(), *this)) {}
 
-std::string TEdit::text() const {
-    std::string shown = peer_->text();
-    return shown == shownAs_ ? setBytes_ : shown;
-}
+std::string TEdit::text() const { return editedBytes(setBytes_, shownAs_, peer_->text()); }
 
 void TEdit::setText(std::string_view text) {
     if (text == this->text()) return;
@@ -24,8 +23,14 @@ void TEdit::enterText(std::string_view text) {
     changed();
 }
 
+void TEdit::setPathBox(bool pathBox) {
+    pathBox_ = pathBox;
+    peer_->setPathBox(pathBox);
+}
+
 void TEdit::peerTextEdited() noexcept {
     runHandler([&] { changed(); });
+    if (pathBox_ && !owner().working()) suggest();
 }
 
 void TEdit::peerKeyPressed(char32_t key) noexcept {
@@ -34,6 +39,32 @@ void TEdit::peerKeyPressed(char32_t key) noexcept {
 
 void TEdit::peerFocusEntered(FocusCause cause) noexcept {
     if (cause == FocusCause::Keyboard || cause == FocusCause::Code) peer_->selectAll();
+}
+
+// As typing: the change handler runs, and a folder's entries follow.
+void TEdit::peerPathChosen(std::string_view text) noexcept {
+    runHandler([&] { enterText(text); });
+    if (pathBox_) suggest();
+}
+
+// Suggestions are a help: where they cannot be had (no memory, no window for
+// the list), typing goes on without them, and without an error box for
+// every key.
+void TEdit::suggest() noexcept {
+    try {
+        peer_->suggestPaths(text());
+    } catch (...) {
+    }
+}
+
+void TEdit::peerFileAsked() noexcept {
+    runHandler([&] {
+        if (!pathBox_ || owner().working()) return;
+        const std::optional<std::string> file = peer_->askForFile(text());
+        if (!file) return;
+        enterText(*file);
+        if (OnFileChosen) OnFileChosen(this);
+    });
 }
 
 void TEdit::changed() {

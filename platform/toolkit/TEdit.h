@@ -4,7 +4,14 @@
 // text is set to what it already is. Taking the focus from the keyboard or
 // from code selects the whole text; a mouse click does not. Its text is
 // bytes: what code puts there comes back exactly as it was given, even bytes
-// that are no UTF-8, until the user edits it.
+// that are no UTF-8, and the user's edits keep the bytes of what they leave
+// alone.
+//
+// A path box also suggests the entries of the folder typed so far while the
+// user types, and offers the system's Open dialog (Ctrl+O, the first item
+// of its context menu). A suggestion or a file chosen there becomes the
+// box's text as if typed; after a file, OnFileChosen follows. Neither while
+// background work runs.
 
 #include <memory>
 
@@ -23,8 +30,14 @@ public:
     void enterText(std::string_view text);
     std::string selectedText() const { return peer_->selectedText(); }
 
+    bool pathBox() const { return pathBox_; }
+    void setPathBox(bool pathBox);
+    // What the box's list of suggestions shows; none while it is closed.
+    std::vector<std::string> suggestions() const { return peer_->suggestions(); }
+
     TNotifyEvent OnChange;
     TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnFileChosen;
 
     EditPeer& peer() const override { return *peer_; }
 
@@ -32,12 +45,16 @@ private:
     void peerTextEdited() noexcept override;
     void peerKeyPressed(char32_t key) noexcept override;
     void peerFocusEntered(FocusCause cause) noexcept override;
+    void peerPathChosen(std::string_view text) noexcept override;
+    void peerFileAsked() noexcept override;
     // Runs OnChange; what it raises goes to the caller.
     void changed();
+    void suggest() noexcept;
 
     std::unique_ptr<EditPeer> peer_;
     std::string setBytes_;  // the text that code set last,
-    std::string shownAs_;   // and the peer's text for it, as long as it shows that
+    std::string shownAs_;   // and the peer's text for it
+    bool pathBox_ = false;
 };
 
 }  // namespace toolkit

@@ -21,6 +21,8 @@ TForm::~TForm() {
 
 Backend& TForm::backend() const { return application_.backend(); }
 
+bool TForm::working() const { return application_.working(); }
+
 void TForm::guard(const std::function<void()>& handling) noexcept { application_.guard(handling); }
 
 void TForm::setCaption(std::string_view caption) {

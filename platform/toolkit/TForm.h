@@ -61,6 +61,8 @@ public:
     // Runs the handling of an event of the form or of one of its controls
     // inside the application's guard, which reports whatever it raises.
     void guard(const std::function<void()>& handling) noexcept;
+    // Whether background work holds the window: its controls take no input.
+    bool working() const;
 
     // The control of this kind and name; raises Exception when there is none.
     template <class Control>

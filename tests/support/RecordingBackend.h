@@ -83,6 +83,7 @@ public:
     void setText(std::string_view value) override;
     void selectAll() override { selection = shown; }
     std::string selectedText() const override { return selection; }
+    void setPathBox(bool on) override { pathBox = on; }
 
     // The user's typing: the whole text becomes `value`, and the edit is
     // reported; then each character's key, as a keyboard reports it.
@@ -91,6 +92,7 @@ public:
 
     std::string shown;
     std::string selection;
+    bool pathBox = false;
 };
 
 class RecordedMemo final : public Recorded<toolkit::MemoPeer> {

@@ -36,6 +36,25 @@ bool FormDriver::checked(std::string_view checkBox) { return form_->find<toolkit
 
 std::vector<ErrorBox> FormDriver::takeErrorBoxes() { return std::exchange(errorBoxes_, {}); }
 
+std::vector<std::string> FormDriver::componentSuggestions(std::string_view pathBox) const {
+    return form_->find<toolkit::TEdit>(pathBox).suggestions();
+}
+
+// Long enough for a folder to be read on its thread, had one been asked for.
+std::vector<std::string> FormDriver::suggestions(std::string_view pathBox) {
+    handleEventsFor(300);
+    std::vector<std::string> rows = componentSuggestions(pathBox);
+    checkShownList(pathBox, rows);
+    return rows;
+}
+
+std::vector<std::string> FormDriver::suggestionsOnceShown(std::string_view pathBox) {
+    for (int round = 0; round < 200 && componentSuggestions(pathBox).empty(); ++round) handleEventsFor(20);
+    std::vector<std::string> rows = componentSuggestions(pathBox);
+    checkShownList(pathBox, rows);
+    return rows;
+}
+
 BrokenForm::BrokenForm(toolkit::TApplication& application)
     : TForm(application, "TBrokenForm",
             R"({"kind": "TBrokenForm", "name": "Broken", "controls": [

@@ -16,6 +16,10 @@ public:
     std::vector<std::string> lines(std::string_view memo) override;
     bool checked(std::string_view checkBox) override;
     std::vector<ErrorBox> takeErrorBoxes() override;
+    std::vector<std::string> suggestions(std::string_view pathBox) override;
+    std::vector<std::string> suggestionsOnceShown(std::string_view pathBox) override;
+    void answerFileDialogs(std::optional<std::string> name) override { fileDialogAnswer_ = std::move(name); }
+    std::vector<FileDialog> takeFileDialogs() override { return std::exchange(fileDialogs_, {}); }
 
 protected:
     FormDriver(std::unique_ptr<toolkit::TApplication> application, std::vector<std::string> startPaths);
@@ -23,6 +27,17 @@ protected:
     TForm1& form() const { return *form_; }
     toolkit::TApplication& application() const { return *application_; }
     void errorBoxShown(ErrorBox box) { errorBoxes_.push_back(std::move(box)); }
+    // An Open dialog showed: how the test wants it answered.
+    const std::optional<std::string>& fileDialogShown(FileDialog dialog) {
+        fileDialogs_.push_back(std::move(dialog));
+        return fileDialogAnswer_;
+    }
+    // What the box's component says its list shows; the backend's driver
+    // checks its list against it.
+    std::vector<std::string> componentSuggestions(std::string_view pathBox) const;
+    virtual void checkShownList(std::string_view pathBox, const std::vector<std::string>& rows) = 0;
+    // Lets the window handle what is waiting, for about `ms` milliseconds.
+    virtual void handleEventsFor(int ms) = 0;
     // Where a test drags to, in the window's client area: the middle of the
     // control `onto`, or a spot where no control is.
     toolkit::Bounds placeOf(std::string_view onto) const;
@@ -31,6 +46,8 @@ private:
     std::unique_ptr<toolkit::TApplication> application_;
     TForm1* form_;
     std::vector<ErrorBox> errorBoxes_;  // shown since the last takeErrorBoxes()
+    std::optional<std::string> fileDialogAnswer_;
+    std::vector<FileDialog> fileDialogs_;  // shown since the last takeFileDialogs()
 };
 
 // A window that cannot be built: its label has a property no label has.

@@ -54,6 +54,7 @@ bool bound(const TControl& control, const std::string& event) {
     if (const auto* edit = dynamic_cast<const toolkit::TEdit*>(&control)) {
         if (event == "OnChange") return static_cast<bool>(edit->OnChange);
         if (event == "OnKeyPress") return static_cast<bool>(edit->OnKeyPress);
+        if (event == "OnFileChosen") return static_cast<bool>(edit->OnFileChosen);
     }
     if (const auto* button = dynamic_cast<const toolkit::TButton*>(&control))
         if (event == "OnClick") return static_cast<bool>(button->OnClick);
@@ -61,7 +62,7 @@ bool bound(const TControl& control, const std::string& event) {
 }
 
 std::vector<std::string> eventsOf(const TControl& control) {
-    if (dynamic_cast<const toolkit::TEdit*>(&control)) return {"OnChange", "OnKeyPress"};
+    if (dynamic_cast<const toolkit::TEdit*>(&control)) return {"OnChange", "OnKeyPress", "OnFileChosen"};
     if (dynamic_cast<const toolkit::TButton*>(&control)) return {"OnClick"};
     return {};
 }
@@ -138,6 +139,8 @@ void ShippedWindow::expectApplied(const TControl& control, const PropertyDescrip
     else if (name == "AccessibleRole") {
         EXPECT_EQ(textOf(property), "Status");
         EXPECT_EQ(recorded<RecordedLabel>(control).role, toolkit::AccessibleRole::Status);
+    } else if (name == "PathBox") {
+        EXPECT_EQ(recorded<RecordedEdit>(control).pathBox, std::get<bool>(property.value));
     } else if (name == "ReadOnly") EXPECT_EQ(recorded<RecordedMemo>(control).readOnly, std::get<bool>(property.value));
     else if (name == "ScrollBars") {
         const std::map<std::string, toolkit::ScrollBars> bars = {{"ssBoth", toolkit::ScrollBars::Both},

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class Key { Enter, Tab, Space, Backspace, Home, End, Escape, A, V };
+enum class Key { Enter, Tab, Space, Backspace, Home, End, Escape, A, V, O, Down, Up, PageDown };
 
 enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 
@@ -47,6 +48,11 @@ struct Picture {
     int height = 0;
     std::vector<std::uint32_t> pixels;  // 0xRRGGBB
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// An Open dialog as it showed, before it was answered.
+struct FileDialog {
+    std::vector<std::string> filters;  // the names of the kinds of file it offers, in order
 };
 
 class WindowDriver {
@@ -106,6 +112,25 @@ public:
     virtual Place shownPlace(std::string_view control) = 0;
     // The room that `text` takes in the control's font, on one line.
     virtual Extent textExtent(std::string_view control, std::string_view text) = 0;
+    // The list of suggestions under a path box as it shows now, once the
+    // window has handled what is waiting: its rows, in bytes; none while no
+    // list shows. The backend's driver checks that the list it shows holds
+    // them, under the box, and that the box keeps the focus.
+    virtual std::vector<std::string> suggestions(std::string_view pathBox) = 0;
+    // The same, once the list has shown (the folder is read on a thread of
+    // its own); none if it does not show within a few seconds.
+    virtual std::vector<std::string> suggestionsOnceShown(std::string_view pathBox) = 0;
+    // Clicks a row of the list under the box.
+    virtual void clickSuggestion(std::string_view pathBox, std::size_t row) = 0;
+    // Right-clicks the control, reads its context menu and picks the item
+    // `item` (separators not counted) from the keyboard. The items' texts,
+    // as the menu shows them; none when no menu came.
+    virtual std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) = 0;
+    // How the Open dialogs that come up are answered: the name typed into
+    // the dialog's name box, then Enter; none: Escape.
+    virtual void answerFileDialogs(std::optional<std::string> name) = 0;
+    // The Open dialogs that came up since the last call, in order.
+    virtual std::vector<FileDialog> takeFileDialogs() = 0;
 };
 
 // A freshly started main window, shown and activated, and its driver; the

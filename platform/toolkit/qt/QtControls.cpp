@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/toolkit/DisplayText.h"
 #include "platform/toolkit/FileUris.h"
@@ -226,20 +227,59 @@ QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QtControl(&form), events_(eve
 }
 
 void QtEdit::setText(std::string_view text) {
+    // The program sets the text: no suggestions for it.
+    if (pathBox_) pathBox_->close();
     // As the panes show bytes: a path whose name is no UTF-8 shows as
     // Windows-1251, and its component keeps the bytes.
     const std::u16string shown = toolkit::displayText(text);
     QLineEdit::setText(QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())));
 }
 
+void QtEdit::setPathBox(bool on) {
+    if (!on) pathBox_.reset();
+    else if (!pathBox_) pathBox_ = std::make_unique<QtPathBox>(*this, events_);
+}
+
+void QtEdit::suggestPaths(std::string_view text) {
+    if (pathBox_) pathBox_->suggest(text);
+}
+
+std::vector<std::string> QtEdit::suggestions() const { return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{}; }
+
+std::optional<std::string> QtEdit::askForFile(std::string_view text) {
+    return pathBox_ ? pathBox_->askForFile(text) : std::nullopt;
+}
+
+void QtEdit::setFocus() {
+    focusFromCode_ = !window()->isActiveWindow();
+    QtControl::setFocus();
+}
+
 void QtEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    events_.peerFocusEntered(causeOf(event->reason()));
+    const bool fromCode = std::exchange(focusFromCode_, false) && event->reason() == Qt::ActiveWindowFocusReason;
+    events_.peerFocusEntered(fromCode ? FocusCause::Code : causeOf(event->reason()));
+}
+
+void QtEdit::focusOutEvent(QFocusEvent* event) {
+    if (pathBox_) pathBox_->focusLost();
+    QLineEdit::focusOutEvent(event);
 }
 
 void QtEdit::keyPressEvent(QKeyEvent* event) {
+    if (pathBox_ && pathBox_->keyPressed(*event)) return;
     if (const char32_t key = typedCharacter(*event)) events_.peerKeyPressed(key);
     QLineEdit::keyPressEvent(event);  // the box still takes the key
+}
+
+void QtEdit::contextMenuEvent(QContextMenuEvent* event) {
+    if (pathBox_) pathBox_->showContextMenu(*event);
+    else QLineEdit::contextMenuEvent(event);
+}
+
+void QtEdit::changeEvent(QEvent* event) {
+    if (pathBox_ && event->type() == QEvent::EnabledChange && !isEnabled()) pathBox_->close();
+    QLineEdit::changeEvent(event);
 }
 
 QtMemo::QtMemo(QtForm& form, PeerEvents& events) : QtControl(&form) {

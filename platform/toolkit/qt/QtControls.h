@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
+
+#include "QtPathBox.h"
 #include "TextPane.h"
 #include "platform/toolkit/Backend.h"
 
@@ -96,12 +99,29 @@ public:
     void selectAll() override { QLineEdit::selectAll(); }
     std::string selectedText() const override { return toUtf8(QLineEdit::selectedText()); }
 
+    // A window that is not active gives the focus once it is, for a reason
+    // of its own; it still came from code.
+    void setFocus() override;
+
+    void setPathBox(bool on) override;
+    void suggestPaths(std::string_view text) override;
+    std::vector<std::string> suggestions() const override;
+    std::optional<std::string> askForFile(std::string_view text) override;
+
+    // Null unless the box is a path box.
+    QtPathBox* pathBox() const { return pathBox_.get(); }
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     PeerEvents& events_;
+    std::unique_ptr<QtPathBox> pathBox_;
+    bool focusFromCode_ = false;  // asked for while the window was not active
 };
 
 class QtMemo final : public QtControl<TextPane, MemoPeer> {

@@ -90,9 +90,12 @@ LRESULT Win32Control::dialogCode(WPARAM wParam, LPARAM lParam) {
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     if (message && message->message == WM_KEYDOWN) {
         switch (message->wParam) {
-        case VK_TAB:     // Tab always walks the Tab-key order,
+        case VK_TAB:  // Tab always walks the Tab-key order,
+            code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTMESSAGE);
+            break;
         case VK_ESCAPE:  // and Escape never closes the window from a box
             code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTMESSAGE);
+            if (takesEscape()) code |= DLGC_WANTMESSAGE;
             break;
         case VK_RETURN:
             if (takesEnter()) code |= DLGC_WANTMESSAGE;

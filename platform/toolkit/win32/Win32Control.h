@@ -37,6 +37,8 @@ public:
 
     // Shows the control at its designed place at the form's new scale.
     void rescale() { placeAt(designed_); }
+    // The form moved on the screen.
+    virtual void formMoved() {}
 
     // What assistive technology reads of the control.
     const std::wstring& accessibleName() const { return accessibleName_; }
@@ -55,6 +57,8 @@ protected:
     // Whether Enter goes to the control rather than to the form's keyboard
     // navigation.
     virtual bool takesEnter() const { return false; }
+    // Whether Escape goes to the control rather than nowhere.
+    virtual bool takesEscape() const { return false; }
 
     void placeAt(const Bounds& bounds);
     void takeFocus();

@@ -3,7 +3,10 @@
 // character typed into it before it takes the character, and every change
 // the user makes to its text, but not the changes that code makes.
 
+#include <memory>
+
 #include "Win32Control.h"
+#include "Win32PathBox.h"
 
 namespace toolkit::win32 {
 
@@ -16,20 +19,35 @@ public:
     void selectAll() override;
     std::string selectedText() const override;
 
+    void setPathBox(bool on) override;
+    void suggestPaths(std::string_view text) override;
+    std::vector<std::string> suggestions() const override;
+    std::optional<std::string> askForFile(std::string_view text) override;
+    // Null unless the box is a path box.
+    Win32PathBox* pathBox() const { return pathBox_.get(); }
+
     void notified(WORD code) override;
+    void formMoved() override;
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
     std::optional<std::wstring> accessibleValue() override { return windowText(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool takesEnter() const override { return true; }
+    // While the list of suggestions shows: Escape closes it.
+    bool takesEscape() const override { return pathBox_ && pathBox_->listOpen(); }
 
 private:
     LRESULT characterTyped(WPARAM wParam, LPARAM lParam);
     LRESULT keyPressed(WPARAM wParam, LPARAM lParam);
+    LRESULT pathBoxMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool settingText_ = false;
     wchar_t highSurrogate_ = 0;  // the first half of a character typed in two
+    // The character that a key the path box took makes next (Enter's,
+    // Escape's, Ctrl+O's), which the box does not see either.
+    wchar_t takenCharacter_ = 0;
+    std::unique_ptr<Win32PathBox> pathBox_;
 };
 
 }  // namespace toolkit::win32

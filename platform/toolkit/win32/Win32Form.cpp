@@ -192,6 +192,7 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES: return filesDropped(reinterpret_cast<HDROP>(wParam));
     case WM_NCDESTROY: return destroyed();
     case WM_DPICHANGED: return dpiChanged(wParam, lParam);
+    case WM_MOVE: return moved();
     default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }
@@ -270,6 +271,12 @@ LRESULT Win32Form::dpiChanged(WPARAM wParam, LPARAM lParam) {
     const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+LRESULT Win32Form::moved() {
+    for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (Win32Control* control = Win32Control::fromHandle(child)) control->formMoved();
     return 0;
 }
 

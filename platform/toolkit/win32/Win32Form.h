@@ -62,6 +62,7 @@ private:
     LRESULT destroyed();
     LRESULT cursorAsked(WPARAM wParam, LPARAM lParam);
     LRESULT dpiChanged(WPARAM wParam, LPARAM lParam);
+    LRESULT moved();
     void restoreFocus();
     void makeFont();
 

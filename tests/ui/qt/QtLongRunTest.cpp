@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,33 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(QtLongRun, NeitherTheOpenDialogNorTheContextMenuNorSuggestionsWhileARunLasts) {
+    const SilentInput first(folder);
+    const std::string second = folder.write("second.txt", "a\r\n");
+    Window window(first.path(), second);
+    bool shown = false;
+    at(900, [&] {
+        QWidget* box = window.widget("Edit1");
+        QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
+        const QPoint spot(5, 5);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, spot, box->mapToGlobal(spot));
+        QApplication::sendEvent(box, &menu);
+        QTest::keyClicks(box, "/");
+    });
+    at(1300, [&] {
+        for (QWidget* open : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
+            if (!open) continue;
+            shown = true;
+            open->close();
+        }
+        shown = shown || !window.form.Edit1.suggestions().empty();
+        window.pressEscape();
+    });
+    window.clickCompare();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(window.form.Edit1.text(), first.path()) << "nothing was typed";
+}
 
 TEST_F(QtLongRun, ProgressIsThePercentOfTheFirstFileRead) {
     std::string lines;

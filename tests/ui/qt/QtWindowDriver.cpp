@@ -2,9 +2,14 @@
 // process, on Qt's offscreen platform, with key and mouse events delivered
 // through Qt's own event handling.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +21,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/qt/QtControls.h"
 #include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"
 
@@ -164,6 +171,54 @@ public:
         act([&] { dragOnto(what, onto, true); });
     }
 
+    void clickSuggestion(std::string_view pathBox, std::size_t row) override {
+        QListView& list = listOf(pathBox);
+        const int inView = static_cast<int>(row - pathBoxOf(pathBox).firstShown());
+        const QRect place = list.visualRect(list.model()->index(inView, 0));
+        act([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center()); });
+    }
+
+    // A right click, as the window system hands it to the box.
+    std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) override {
+        QWidget* widget = widgetOf(form(), control);
+        menuPick_ = item;
+        menuItems_.clear();
+        act([&] {
+            const QPoint at = widget->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QTest::mouseClick(widget, Qt::RightButton, {}, at);
+            if (menuPick_) QApplication::sendEvent(widget, &event);  // no menu from the click alone
+        });
+        menuPick_.reset();
+        return menuItems_;
+    }
+
+protected:
+    // The box's list holds the rows, under the box, and the box keeps the
+    // focus in the active window.
+    void checkShownList(std::string_view pathBox, const std::vector<std::string>& rows) override {
+        QListView& list = listOf(pathBox);
+        QWidget* box = widgetOf(form(), pathBox);
+        EXPECT_EQ(list.isVisible(), !rows.empty()) << pathBox;
+        if (rows.empty()) return;
+        std::vector<std::string> shown;
+        for (int i = 0; i < list.model()->rowCount(); ++i)
+            shown.push_back(list.model()->index(i, 0).data().toString().toStdString());
+        std::vector<std::string> expected;
+        const std::size_t first = pathBoxOf(pathBox).firstShown();
+        for (std::size_t i = first; i < rows.size() && i < first + shown.size(); ++i) {
+            const std::u16string text = toolkit::displayText(rows[i]);
+            expected.push_back(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString());
+        }
+        EXPECT_FALSE(shown.empty()) << pathBox;
+        EXPECT_EQ(shown, expected) << pathBox << ": the rows in view";
+        EXPECT_EQ(list.window()->geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
+        EXPECT_EQ(QApplication::focusWidget(), box) << "the box keeps the focus";
+        EXPECT_TRUE(widgetOf(form())->isActiveWindow());
+    }
+
+    void handleEventsFor(int ms) override { QTest::qWait(ms); }
+
 private:
     std::map<std::string, std::unique_ptr<PaintCounter>> paintCounters_;
     int scheduled_ = 0;  // inside an action of at(): input is only sent
@@ -173,6 +228,16 @@ private:
     QWidget* keyTarget() const {
         return QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(form());
     }
+    std::optional<std::size_t> menuPick_;  // the item of the next context menu to pick
+    std::vector<std::string> menuItems_;   // what it offered
+    QPointer<QFileDialog> answered_;       // the Open dialog answered last
+
+    toolkit::qt::QtPathBox& pathBoxOf(std::string_view pathBox) const {
+        auto* edit = dynamic_cast<toolkit::qt::QtEdit*>(widgetOf(form(), pathBox));
+        if (!edit || !edit->pathBox()) throw std::invalid_argument("no path box named " + std::string(pathBox));
+        return *edit->pathBox();
+    }
+    QListView& listOf(std::string_view pathBox) const { return pathBoxOf(pathBox).list(); }
 
     // Delivers the events of a drag from another program to the widget
     // under the spot, as Qt delivers them: entering, moving over it, and the
@@ -211,7 +276,11 @@ private:
             return;
         }
         QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [this] { dismissErrorBox(); });
+        QObject::connect(&watcher, &QTimer::timeout, [this] {
+            dismissErrorBox();
+            pickFromMenu();
+            answerFileDialog();
+        });
         watcher.start(10);
         input();
         settle();
@@ -228,6 +297,40 @@ private:
         errorBoxShown({box->windowTitle().toStdString(), box->text().toStdString(),
                        box->icon() == QMessageBox::Critical});
         QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    void pickFromMenu() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || !menuPick_) return;
+        QList<QAction*> items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            items.push_back(action);
+            menuItems_.push_back(action->text().toStdString());
+        }
+        // The keys walk past the items that are off: the one asked for is
+        // made the active one, and Enter picks it.
+        if (*menuPick_ < static_cast<std::size_t>(items.size())) menu->setActiveAction(items[static_cast<int>(*menuPick_)]);
+        menuPick_.reset();
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    // Types the answer into the dialog's name box once the dialog is active.
+    void answerFileDialog() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog == answered_ || !dialog->isActiveWindow()) return;
+        answered_ = dialog;
+        FileDialog seen;
+        for (const QString& filter : dialog->nameFilters()) seen.filters.push_back(filter.toStdString());
+        const std::optional<std::string> answer = fileDialogShown(seen);
+        if (!answer) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        QWidget* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (nameBox) nameBox->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(*answer));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
     // The key that types a character: printable ASCII has keys of its own.
@@ -247,6 +350,10 @@ private:
         case Key::Escape: return Qt::Key_Escape;
         case Key::A: return Qt::Key_A;
         case Key::V: return Qt::Key_V;
+        case Key::O: return Qt::Key_O;
+        case Key::Down: return Qt::Key_Down;
+        case Key::Up: return Qt::Key_Up;
+        case Key::PageDown: return Qt::Key_PageDown;
         }
         return Qt::Key_unknown;
     }

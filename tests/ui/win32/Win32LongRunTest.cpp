@@ -81,6 +81,44 @@ TEST(Win32LongRun, TheProgramAnswersOtherProgramsWhileAReadWaits) {
     EXPECT_EQ(window->text("Label7"), kPrompt) << "the run was stopped";
 }
 
+TEST(Win32LongRun, NeitherTheOpenDialogNorTheContextMenuWhileAReadWaits) {
+    TempDir folder;
+    SilentInput first(folder);
+    const std::string second = folder.write("second.txt", "a\r\n");
+    auto window = startWindow();
+    window->click("FL");
+    window->click("Edit1");
+    window->press(Key::A, Ctrl);
+    window->type(first.path());
+    window->press(Key::Enter);
+    window->type(second);
+    window->press(Key::Enter);
+
+    bool shown = false;
+    window->at(900, [&] {
+        window->press(Key::O, Ctrl);
+        window->pointAt("Edit1");
+        POINT spot{};
+        GetCursorPos(&spot);
+        sendMouse(nullptr, spot, MouseAction::RightClick);  // at the spot on the screen
+    });
+    window->at(1300, [&] {
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        if (menu && IsWindowVisible(menu)) {
+            shown = true;
+            EndMenu();
+        }
+        if (const auto dialog = shownFileDialog()) {
+            shown = true;
+            PostMessageW(dialog->window, WM_COMMAND, IDCANCEL, 0);
+        }
+        window->press(Key::Escape);
+    });
+    window->click("Button1");
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(window->text("Edit1"), first.path()) << "nothing was typed";
+}
+
 TEST(Win32LongRun, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
     TempDir folder;
     SilentInput first(folder);

@@ -204,8 +204,37 @@ std::wstring classOf(HWND window) {
     return name;
 }
 
+BOOL CALLBACK findNameBox(HWND child, LPARAM found) {
+    if (classOf(child) != L"Edit" || !IsWindowVisible(child)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// A dialog box's name box: an Open dialog has one, a message box none.
+HWND deepNameBoxOf(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(dialog, findNameBox, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The kinds of file of an Open dialog: its "Files of type" box (cmb1).
+BOOL CALLBACK findFileTypes(HWND child, LPARAM found) {
+    constexpr int kFileTypes = 0x470;
+    if (GetDlgCtrlID(child) != kFileTypes || _wcsicmp(classOf(child).c_str(), L"ComboBox") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
 BOOL CALLBACK findBox(HWND window, LPARAM found) {
-    if (IsWindowVisible(window) && classOf(window) == L"#32770") {
+    if (IsWindowVisible(window) && classOf(window) == L"#32770" && !deepNameBoxOf(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK findFileDialog(HWND window, LPARAM found) {
+    if (IsWindowVisible(window) && classOf(window) == L"#32770" && deepNameBoxOf(window)) {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
@@ -236,6 +265,22 @@ std::optional<ShownBox> shownBox() {
     box.owner = GetWindow(found, GW_OWNER);
     EnumChildWindows(found, readBoxPart, reinterpret_cast<LPARAM>(&box));
     return box;
+}
+
+std::optional<ShownFileDialog> shownFileDialog() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findFileDialog, reinterpret_cast<LPARAM>(&found));
+    if (!found) return std::nullopt;
+    ShownFileDialog dialog{found, deepNameBoxOf(found), {}};
+    HWND types = nullptr;
+    EnumChildWindows(found, findFileTypes, reinterpret_cast<LPARAM>(&types));
+    const auto count = types ? SendMessageW(types, CB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring name(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        name.resize(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
+        dialog.filters.push_back(toolkit::win32::narrow(name));
+    }
+    return dialog;
 }
 
 bool pressEnterOn(HWND box) {

@@ -61,6 +61,14 @@ struct ShownBox {
 
 // The message box of this thread that is showing, if any.
 std::optional<ShownBox> shownBox();
+
+// An Open dialog as the system shows it.
+struct ShownFileDialog {
+    HWND window = nullptr;
+    HWND nameBox = nullptr;            // where the file's name is typed
+    std::vector<std::string> filters;  // the kinds of file it offers, as it names them
+};
+std::optional<ShownFileDialog> shownFileDialog();
 // Dismisses the box with Enter once it is the active window; false while it
 // is not yet.
 bool pressEnterOn(HWND box);

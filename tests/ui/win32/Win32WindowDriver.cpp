@@ -13,6 +13,7 @@
 #include "Win32TestSupport.h"
 #include "platform/toolkit/DisplayText.h"
 #include "platform/toolkit/win32/WideText.h"
+#include "platform/toolkit/win32/Win32Edit.h"
 #include "ui/FormDriver.h"
 
 namespace {
@@ -205,6 +206,28 @@ public:
         act([&] { PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(newDropFiles(what.files, clientPointOf(onto))), 0); });
     }
 
+    void clickSuggestion(std::string_view pathBox, std::size_t row) override {
+        const HWND list = listOf(pathBox);
+        const std::size_t rows = componentSuggestions(pathBox).size();
+        RECT client{};
+        GetClientRect(list, &client);
+        const int rowHeight = client.bottom / static_cast<int>(std::min<std::size_t>(rows, 8));
+        act([&] { sendMouse(list, {client.right / 2, rowHeight * static_cast<int>(row) + rowHeight / 2}, MouseAction::Click); });
+    }
+
+    std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) override {
+        const HWND window = windowOf(form(), control);
+        menuPick_ = item;
+        menuItems_.clear();
+        act([&] {
+            RECT client{};
+            GetClientRect(window, &client);
+            sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::RightClick);
+        });
+        menuPick_.reset();
+        return menuItems_;
+    }
+
     // Labels and buttons as their system controls show them.
     std::string text(std::string_view control) override {
         const std::string text = FormDriver::text(control);
@@ -230,6 +253,32 @@ public:
         EXPECT_EQ(std::u16string(inControl.begin(), inControl.end()), shown)
             << memo << " does not show the lines it gives back";
         return lines;
+    }
+
+protected:
+    // The box's list shows, under the box, which keeps the focus in the
+    // active window.
+    void checkShownList(std::string_view pathBox, const std::vector<std::string>& rows) override {
+        const HWND list = listOf(pathBox);
+        EXPECT_EQ(list && IsWindowVisible(list), !rows.empty()) << pathBox;
+        if (rows.empty()) return;
+        const HWND box = windowOf(form(), pathBox);
+        RECT listPlace{}, boxPlace{};
+        GetWindowRect(list, &listPlace);
+        GetWindowRect(box, &boxPlace);
+        EXPECT_EQ(listPlace.left, boxPlace.left) << "under the box";
+        EXPECT_EQ(listPlace.top, boxPlace.bottom) << "under the box";
+        EXPECT_EQ(GetFocus(), box) << "the box keeps the focus";
+        EXPECT_EQ(GetActiveWindow(), windowOf(form()));
+    }
+
+    void handleEventsFor(int ms) override {
+        const DWORD start = GetTickCount();
+        do {
+            settle();
+            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } while (GetTickCount() - start < static_cast<DWORD>(ms));
+        settle();
     }
 
 private:
@@ -258,6 +307,13 @@ private:
     }
 
     int scheduled_ = 0;  // inside an action of at(): input is only sent
+
+    HWND listOf(std::string_view pathBox) const {
+        auto* edit = dynamic_cast<toolkit::win32::Win32Edit*>(&form().find<toolkit::TEdit>(pathBox).peer());
+        if (!edit || !edit->pathBox()) throw std::invalid_argument("no path box named " + std::string(pathBox));
+        return edit->pathBox()->listWindow();
+    }
+
     HWND lastClicked_ = nullptr;  // the control clicked last, and when
     DWORD lastClickTime_ = 0;
     std::map<std::string, std::size_t> paints_;
@@ -297,10 +353,44 @@ private:
 
     static void CALLBACK watchForBox(HWND, UINT, UINT_PTR, DWORD) {
         try {
-            if (current_) current_->dismissErrorBox();
+            if (!current_) return;
+            current_->dismissErrorBox();
+            current_->pickFromMenu();
+            current_->answerFileDialog();
         } catch (...) {
-            ADD_FAILURE() << "reading the error box failed";
+            ADD_FAILURE() << "reading the error box, a menu or a dialog failed";
         }
+    }
+
+    void pickFromMenu() {
+        const HWND popup = FindWindowW(L"#32768", nullptr);
+        if (!menuPick_ || !popup || !IsWindowVisible(popup)) return;
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+        if (!menu) return;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+            wchar_t label[128] = {};
+            GetMenuStringW(menu, static_cast<UINT>(i), label, 128, MF_BYPOSITION);
+            menuItems_.push_back(toolkit::win32::narrow(label));
+        }
+        for (std::size_t i = 0; i <= *menuPick_; ++i) sendKey(VK_DOWN);
+        menuPick_.reset();
+        sendKey(VK_RETURN);
+    }
+
+    // Types the answer into the dialog's name box once the dialog is active.
+    void answerFileDialog() {
+        const std::optional<ShownFileDialog> dialog = shownFileDialog();
+        if (!dialog || dialog->window == answered_ || GetForegroundWindow() != dialog->window) return;
+        answered_ = dialog->window;
+        const std::optional<std::string> answer = fileDialogShown({dialog->filters});
+        if (!answer) {
+            sendKey(VK_ESCAPE);
+            return;
+        }
+        if (GetFocus() != dialog->nameBox) SetFocus(dialog->nameBox);
+        sendCharacters(toolkit::win32::widen(*answer));
+        sendKey(VK_RETURN);
     }
 
     void dismissErrorBox() {
@@ -328,11 +418,19 @@ private:
         case Key::Escape: return VK_ESCAPE;
         case Key::A: return 'A';
         case Key::V: return 'V';
+        case Key::O: return 'O';
+        case Key::Down: return VK_DOWN;
+        case Key::Up: return VK_UP;
+        case Key::PageDown: return VK_NEXT;
         }
         throw std::invalid_argument("a key without a virtual key");
     }
 
     static inline Win32WindowDriver* current_ = nullptr;  // the driver whose input is being handled
+
+    std::optional<std::size_t> menuPick_;  // the item of the next context menu to pick
+    std::vector<std::string> menuItems_;   // what it offered
+    HWND answered_ = nullptr;              // the Open dialog answered last
 
     HWND dismissing_ = nullptr;  // the box that Enter was sent to
 };

@@ -1,0 +1,58 @@
+#pragma once
+// What makes a Qt line edit a path box: the list of suggestions under it,
+// which never takes the focus, the keys that walk it, Ctrl+O and "Обзор..."
+// at the top of its context menu, and Qt's file dialog (the desktop's own
+// where the platform offers one).
+
+#include <QAbstractListModel>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QFrame>
+#include <QListView>
+#include <QScrollBar>
+
+#include <optional>
+#include <string>
+
+#include "platform/toolkit/PathBox.h"
+
+namespace toolkit::qt {
+
+class QtPathBox final : public QObject, public PathBox {
+public:
+    QtPathBox(QLineEdit& box, PeerEvents& events);
+    ~QtPathBox() override;
+
+    // A key pressed in the box; true when the path box took it.
+    bool keyPressed(const QKeyEvent& event);
+    void showContextMenu(const QContextMenuEvent& event);
+    std::optional<std::string> askForFile(std::string_view text);
+
+    // The list widget, which holds the rows in view, for tests.
+    QListView& list() const { return *list_; }
+    // The row of the suggestions that the list's first row shows.
+    std::size_t firstShown() const { return suggestions_.top(); }
+
+protected:
+    // The box's window moved, was sized, hidden or left: the list closes.
+    // The wheel over the list scrolls it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void refresh() override;
+    bool takesSuggestions() const override { return box_.hasFocus() && box_.isEnabled(); }
+
+private:
+    class Rows;
+    void place(std::size_t rows);
+
+    QLineEdit& box_;
+    Rows* rows_;  // owned as a child
+    // The list's window, owned by the box: the rows in view, and a scroll
+    // bar of its own over all of them, so that a list of thousands lays out
+    // no more rows than it shows.
+    QFrame* popup_;
+    QListView* list_;
+    QScrollBar* scrollBar_;
+};
+
+}  // namespace toolkit::qt
