@@ -8,13 +8,14 @@ namespace toolkit {
 TLabel::TLabel(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.application().backend().createLabel(owner.peer(), *this)) {}
 
-void TLabel::setCaption(std::string_view caption) {
-    if (caption == caption_) return;  // nothing to show anew: no repaint, no new size
+void TLabel::show(std::string_view caption, bool passing) {
+    if (caption == caption_) return;  // nothing to show anew: no repaint, no new size, nothing to read out
     caption_ = caption;
     peer_->setText(caption);
     fitToText();
     setOwnAccessibleName(caption);
     for (TControl* control : captioned_) control->captionChanged(*this);
+    if (role_ == AccessibleRole::Status && announcements_.due(Announcements::Clock::now(), passing)) peer_->announce();
 }
 
 void TLabel::setColor(const Color& color) { peer_->setColor(color); }
