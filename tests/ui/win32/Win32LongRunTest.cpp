@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -35,7 +36,7 @@ public:
                                    nullptr);
         if (server_ == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateNamedPipe");
     }
-    ~SilentPipe() { CloseHandle(server_); }
+    ~SilentPipe() { close(); }
     SilentPipe(const SilentPipe&) = delete;
     SilentPipe& operator=(const SilentPipe&) = delete;
 
@@ -45,6 +46,12 @@ public:
         DWORD written = 0;
         return WriteFile(server_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                written == bytes.size();
+    }
+
+    // The input ends: the client reads what is left, then the pipe's end.
+    void close() {
+        if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
+        server_ = INVALID_HANDLE_VALUE;
     }
 
 private:
@@ -244,4 +251,61 @@ TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
             },
             ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
     }
+}
+
+namespace {
+
+// The live-region changes of this process's windows, as a screen reader
+// hears them.
+std::map<HWND, int> liveChanges;
+
+void CALLBACK liveRegionChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) ++liveChanges[window];
+}
+
+}  // namespace
+
+TEST_F(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
+    SilentPipe first;
+    Window window(first.path(), folder.write("second.txt", ""));
+    // Empty lines, a megabyte every fifth of a second, for some seconds:
+    // the progress, the megabytes read, changes several times a second.
+    const auto lasting = std::chrono::milliseconds(6500);
+    std::thread writer([&first, lasting] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string lines;
+        for (int i = 0; i < 2048; ++i) lines += "\r\n";
+        for (const auto end = Clock::now() + lasting; Clock::now() < end;) {
+            for (int i = 0; i < 256; ++i)
+                if (!first.write(lines)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        first.close();
+    });
+    liveChanges.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                                               &liveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    std::vector<std::string> shown;
+    Schedule schedule;
+    for (int ms = 600; ms < 6800; ms += 100)
+        schedule.at(ms, [&] {
+            const std::string status = window.form.Label7.caption();
+            if (shown.empty() || shown.back() != status) shown.push_back(status);
+        });
+    const Clock::time_point started = Clock::now();
+    window.clickCompare();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    writer.join();
+    settle();
+    UnhookWinEvent(hook);
+    const int heard = liveChanges[window.window("Label7")];
+    std::printf("a run of %.1f s showed %zu statuses, of which %d were read out\n", seconds, shown.size(), heard);
+
+    EXPECT_EQ(window.form.Label7.caption(), kDone);
+    EXPECT_GE(shown.size(), 10u) << "the progress changed often";
+    // The first progress at half a second, then one every five seconds at
+    // most, and the end.
+    EXPECT_GE(heard, 2);
+    EXPECT_LE(heard, 1 + static_cast<int>((seconds - 0.5) / 5) + 1);
 }
