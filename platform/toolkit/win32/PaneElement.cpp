@@ -142,9 +142,7 @@ HRESULT PaneElement::SetValue(LPCWSTR value) {
     return answer([&] {
         if (editor().readOnly()) return kInvalidOperation;
         if (!IsWindowEnabled(window())) return automation::kElementNotEnabled;
-        const std::u16string_view text = value ? reinterpret_cast<const char16_t*>(value) : u"";
-        memo().changeFromOutside([&](pane::Editor& pane) { pane.replace({}, pane.document().end(), text); });
-        return S_OK;
+        return memo().setAccessibleValue(value ? value : L"");
     });
 }
 

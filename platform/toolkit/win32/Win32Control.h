@@ -50,6 +50,10 @@ public:
     // None for a control that has no value, such as a button. May raise
     // what the text cannot be read for (out of memory).
     virtual std::optional<std::wstring> accessibleValue() { return std::nullopt; }
+    // A new value from assistive technology, taken as the user's edit;
+    // E_NOTIMPL for a kind whose value it does not set, E_ACCESSDENIED
+    // where the control is read-only or disabled now.
+    virtual HRESULT setAccessibleValue(std::wstring_view /*value*/) { return E_NOTIMPL; }
     // The control's element for UI Automation, made when first asked for;
     // null for a kind that leaves it to the system.
     AutomationElement* automationElement();

@@ -42,6 +42,7 @@ public:
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
     LONG accessibleState() const override;
     std::optional<std::wstring> accessibleValue() override;
+    HRESULT setAccessibleValue(std::wstring_view value) override;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

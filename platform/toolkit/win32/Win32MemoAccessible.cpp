@@ -21,6 +21,14 @@ std::optional<std::wstring> Win32Memo::accessibleValue() {
     return std::wstring(text.begin(), text.end());
 }
 
+// The whole text replaced, as the user's edit, in an editable pane only.
+HRESULT Win32Memo::setAccessibleValue(std::wstring_view value) {
+    if (editor_.readOnly()) return E_ACCESSDENIED;
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(value.data()), value.size());
+    changeFromOutside([&](pane::Editor& pane) { pane.replace({}, pane.document().end(), text); });
+    return S_OK;
+}
+
 AutomationElement* Win32Memo::makeAutomationElement() { return new PaneElement(*this); }
 
 void Win32Memo::announceTextChange() noexcept {

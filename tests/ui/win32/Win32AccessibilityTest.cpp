@@ -227,3 +227,53 @@ TEST(Win32Accessibility, APaneTellsOfTheCaretThatTheUserMoves) {
     EXPECT_TRUE(readings.at("Memo3").state & STATE_SYSTEM_FOCUSED);
     EXPECT_EQ(readings.at("Memo3").value, narrow(windowText(report)));
 }
+
+TEST(Win32Accessibility, AReaderSetsTheValueOfWhatTheUserCouldTypeInto) {
+    StartedWindow started;
+    TForm1& form = started.form;
+    const struct {
+        const char* control;
+        const wchar_t* value;
+        HRESULT result;
+    } cases[] = {
+        {"Edit1", L"C:\\новый путь", S_OK},
+        {"Memo3", L"заметка\r\nвторая строка", S_OK},
+        {"Memo1", L"нельзя", E_ACCESSDENIED},
+        {"Button1", L"нельзя", E_NOTIMPL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const HWND window = windowOf(form, c.control);
+        const std::wstring before = windowText(window);
+        HRESULT result = E_FAIL;
+        std::atomic<bool> done = false;
+        std::thread reader([&] {
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+            IAccessible* object = nullptr;
+            if (SUCCEEDED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+                                                     reinterpret_cast<void**>(&object)))) {
+                VARIANT self{};
+                self.vt = VT_I4;
+                self.lVal = CHILDID_SELF;
+                const BSTR value = SysAllocString(c.value);
+                result = object->put_accValue(self, value);
+                SysFreeString(value);
+                object->Release();
+            }
+            CoUninitialize();
+            done = true;
+        });
+        while (!done) {
+            settle();
+            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        }
+        reader.join();
+        settle();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(windowText(window), result == S_OK ? std::wstring(c.value) : before);
+    }
+    // As the user's edits: the first path is mirrored, and the report pane
+    // keeps what was set until the next change of a path.
+    EXPECT_EQ(form.Edit2.text(), "C:\\новый путь");
+    EXPECT_EQ(form.Memo3.lines(), (Lines{"заметка", "вторая строка"}));
+}
