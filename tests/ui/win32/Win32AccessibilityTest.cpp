@@ -6,11 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <exception>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "Win32TestSupport.h"
 
@@ -68,24 +65,9 @@ AccessibleReading readAccessibly(HWND control) {
 // program does, while this thread, the window's, answers.
 std::map<std::string, AccessibleReading> readFromAnotherThread(const std::map<std::string, HWND>& controls) {
     std::map<std::string, AccessibleReading> readings;
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-            for (const auto& [name, window] : controls) readings[name] = readAccessibly(window);
-            CoUninitialize();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
+    onAnotherThread([&] {
+        for (const auto& [name, window] : controls) readings[name] = readAccessibly(window);
     });
-    while (!done) {
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    reader.join();
-    if (failure) std::rethrow_exception(failure);
     return readings;
 }
 
@@ -246,28 +228,18 @@ TEST(Win32Accessibility, AReaderSetsTheValueOfWhatTheUserCouldTypeInto) {
         const HWND window = windowOf(form, c.control);
         const std::wstring before = windowText(window);
         HRESULT result = E_FAIL;
-        std::atomic<bool> done = false;
-        std::thread reader([&] {
-            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        onAnotherThread([&] {
             IAccessible* object = nullptr;
-            if (SUCCEEDED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
-                                                     reinterpret_cast<void**>(&object)))) {
-                VARIANT self{};
-                self.vt = VT_I4;
-                self.lVal = CHILDID_SELF;
-                const BSTR value = SysAllocString(c.value);
-                result = object->put_accValue(self, value);
-                SysFreeString(value);
-                object->Release();
-            }
-            CoUninitialize();
-            done = true;
+            if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))))
+                return;
+            VARIANT self{};
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            const BSTR value = SysAllocString(c.value);
+            result = object->put_accValue(self, value);
+            SysFreeString(value);
+            object->Release();
         });
-        while (!done) {
-            settle();
-            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        }
-        reader.join();
         settle();
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(windowText(window), result == S_OK ? std::wstring(c.value) : before);

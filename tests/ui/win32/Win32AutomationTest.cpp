@@ -9,13 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "Win32TestSupport.h"
 #include "support/OtherProcess.h"
@@ -55,29 +52,6 @@ struct RunWindow {
     StartedWindow started;
     TForm1& form = started.form;
 };
-
-// Runs `read` on a thread of its own, as the system's calls come, while this
-// thread, the window's, answers.
-void fromAnotherThread(const std::function<void()>& read) {
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        try {
-            read();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        CoUninitialize();
-        done = true;
-    });
-    while (!done) {
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    reader.join();
-    if (failure) std::rethrow_exception(failure);
-}
 
 // A COM pointer of the test's.
 template <class Interface>
@@ -256,7 +230,7 @@ TEST(Win32Automation, APaneReadsItsTextByLinesAndWordsAsItShowsThem) {
         const HWND window = shown.window(pane.c_str());
         const std::string whole = narrow(windowText(window));
         Held<IRawElementProviderSimple> element(elementOf(window));
-        fromAnotherThread([&] {
+        onAnotherThread([&] {
             Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
             Held<ITextRangeProvider> document(documentOf(text.p));
             EXPECT_EQ(textOf(document.p), whole);
@@ -276,7 +250,7 @@ TEST(Win32Automation, APaneReadsItsTextByLinesAndWordsAsItShowsThem) {
 
     // Words, and moving the ends of a range, in the first pane.
     Held<IRawElementProviderSimple> element(elementOf(shown.window("Memo1")));
-    fromAnotherThread([&] {
+    onAnotherThread([&] {
         Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
         Held<ITextRangeProvider> word(documentOf(text.p));
         ASSERT_EQ(word->ExpandToEnclosingUnit(TextUnit_Word), S_OK);
@@ -335,14 +309,14 @@ TEST(Win32Automation, TheSelectionAndTheCaretsLineFollowTheKeys) {
     settle();
     Held<IRawElementProviderSimple> element(elementOf(pane));
     RECT lineBox{};
-    fromAnotherThread([&] {
+    onAnotherThread([&] {
         Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
         Held<ITextRangeProvider> selection(selectionOf(text.p));
         EXPECT_EQ(textOf(selection.p), "first");
     });
     sendKey(VK_DOWN);
     settle();
-    fromAnotherThread([&] {
+    onAnotherThread([&] {
         Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
         Held<ITextRangeProvider> caret(selectionOf(text.p));
         EXPECT_EQ(textOf(caret.p), "") << "no selection: the caret's place";
@@ -387,7 +361,7 @@ TEST(Win32Automation, AReaderSelectsScrollsAndSetsTheEditablePaneOnly) {
     settle();
     const HWND pane = windowOf(form, "Memo1");
     Held<IRawElementProviderSimple> element(elementOf(pane));
-    fromAnotherThread([&] {
+    onAnotherThread([&] {
         Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
         Held<ITextRangeProvider> range(documentOf(text.p));
         int moved = 0;
@@ -416,7 +390,7 @@ TEST(Win32Automation, AReaderSelectsScrollsAndSetsTheEditablePaneOnly) {
         const HWND window = windowOf(form, expected.pane);
         const std::string before = narrow(windowText(window));
         Held<IRawElementProviderSimple> paneElement(elementOf(window));
-        fromAnotherThread([&] {
+        onAnotherThread([&] {
             Held<IValueProvider> value(patternOf<IValueProvider>(paneElement.p, UIA_ValuePatternId, kValueProviderId));
             BSTR text = nullptr;
             ASSERT_EQ(value->get_Value(&text), S_OK);
