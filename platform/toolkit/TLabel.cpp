@@ -15,7 +15,9 @@ void TLabel::show(std::string_view caption, bool passing) {
     fitToText();
     setOwnAccessibleName(caption);
     for (TControl* control : captioned_) control->captionChanged(*this);
-    if (role_ == AccessibleRole::Status && announcements_.due(Announcements::Clock::now(), passing)) peer_->announce();
+    // Nothing is read out of a window that is being built.
+    if (role_ == AccessibleRole::Status && !owner().loading() && announcements_.due(Announcements::Clock::now(), passing))
+        peer_->announce();
 }
 
 void TLabel::setColor(const Color& color) { peer_->setColor(color); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -13,6 +14,8 @@
 
 #include <oleacc.h>
 
+#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/TMemo.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
@@ -248,4 +251,65 @@ TEST(Win32Accessibility, AReaderSetsTheValueOfWhatTheUserCouldTypeInto) {
     // keeps what was set until the next change of a path.
     EXPECT_EQ(form.Edit2.text(), "C:\\новый путь");
     EXPECT_EQ(form.Memo3.lines(), (Lines{"заметка", "вторая строка"}));
+}
+
+namespace {
+
+// What the panes told of their text while `action` ran, as a screen reader
+// hears it.
+std::map<HWND, int> textChangesDuring(const std::function<void()>& action) {
+    heard.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &hear,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    action();
+    settle();
+    UnhookWinEvent(hook);
+    std::map<HWND, int> told;
+    for (const auto& [key, count] : heard) told[key.second] += count;
+    return told;
+}
+
+}  // namespace
+
+// The same change raises UI Automation's text-changed event where a client
+// listens for it (under Wine none can).
+TEST(Win32Accessibility, APaneTellsOfEachBatchOfLinesOnce) {
+    StartedWindow started;
+    toolkit::TMemo& pane = started.form.Memo1;
+    toolkit::LineStore batch;
+    for (int i = 0; i < 1000; ++i) batch.append("line " + std::to_string(i));
+    const auto told = textChangesDuring([&] {
+        pane.appendLines(batch);
+        pane.appendLines(batch);
+        pane.clear();
+    });
+    EXPECT_EQ(told.at(windowOf(started.form, "Memo1")), 3);
+}
+
+TEST(Win32Accessibility, AMillionDifferingLinesAreToldInAFewBatches) {
+    TempDir folder;
+    std::string first, second;
+    constexpr int kLines = 1'000'000;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string number = std::to_string(i);
+        first += "first file, line " + number + "\r\n";
+        second += "second file, line " + number + "\r\n";
+    }
+    StartedWindow started;
+    TForm1& form = started.form;
+    form.Edit1.setText(folder.write("first.txt", first));
+    form.Edit2.setText(folder.write("second.txt", second));
+    settle();
+    auto told = textChangesDuring([&] {
+        sendClick(windowOf(form, "Button1"));
+        settle();
+    });
+    ASSERT_EQ(form.Label7.caption(), kDone);
+    ASSERT_EQ(form.Memo1.lineCount(), std::size_t{kLines});
+    for (const char* pane : {"Memo1", "Memo2"}) {
+        const int changes = told[windowOf(form, pane)];
+        std::printf("%s: %d lines told in %d changes\n", pane, kLines, changes);
+        EXPECT_GE(changes, 2) << pane << ": cleared, then its lines";
+        EXPECT_LE(changes, kLines / 10000) << pane << ": in batches, not line by line";
+    }
 }

@@ -17,7 +17,6 @@
 #include "Win32TestSupport.h"
 #include "support/OtherProcess.h"
 #include "support/TempDir.h"
-#include "platform/toolkit/LineStore.h"
 #include "platform/toolkit/win32/AutomationElement.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Control.h"
@@ -369,6 +368,20 @@ TEST(Win32Automation, AReaderSelectsScrollsAndSetsTheEditablePaneOnly) {
         ASSERT_EQ(range->Move(TextUnit_Line, 150, &moved), S_OK);
         EXPECT_EQ(textOf(range.p), "line 150\r\n");
         ASSERT_EQ(range->ScrollIntoView(TRUE), S_OK);
+        // The rows in view, one range each, from the one scrolled to the top.
+        SAFEARRAY* visible = nullptr;
+        ASSERT_EQ(text->GetVisibleRanges(&visible), S_OK);
+        LONG last = -1;
+        SafeArrayGetUBound(visible, 1, &last);
+        EXPECT_GT(last, 3);
+        IUnknown* top = nullptr;
+        LONG index = 0;
+        SafeArrayGetElement(visible, &index, &top);
+        Held<ITextRangeProvider> topRow;
+        top->QueryInterface(kTextRangeProviderId, reinterpret_cast<void**>(topRow.out()));
+        top->Release();
+        SafeArrayDestroy(visible);
+        EXPECT_EQ(textOf(topRow.p), "line 150\r\n");
         ASSERT_EQ(range->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, -1, &moved), S_OK);
         ASSERT_EQ(range->Select(), S_OK);
         EXPECT_EQ(range->AddToSelection(), static_cast<HRESULT>(0x80131509)) << "one selection only";
@@ -417,74 +430,4 @@ TEST(Win32Automation, AnElementKeptPastItsPaneHearsThatItIsGone) {
     BSTR gone = nullptr;
     EXPECT_EQ(range->GetText(-1, &gone), kElementNotAvailable);
     started.reset();
-}
-
-namespace {
-
-// The text changes of this process's panes, as a screen reader hears them.
-std::map<HWND, int> textChanges;
-
-void CALLBACK textChanged(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD) {
-    if (object == OBJID_CLIENT) ++textChanges[window];
-}
-
-struct HeardTextChanges {
-    HeardTextChanges()
-        : hook(SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &textChanged,
-                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT)) {
-        textChanges.clear();
-    }
-    ~HeardTextChanges() { UnhookWinEvent(hook); }
-    int of(HWND pane) {
-        settle();
-        return textChanges[pane];
-    }
-    HWINEVENTHOOK hook;
-};
-
-}  // namespace
-
-// The same change raises UI Automation's text-changed event where a client
-// listens for it (under Wine none can).
-TEST(Win32Automation, APaneTellsOfEachBatchOfLinesOnce) {
-    StartedWindow started;
-    const HWND pane = windowOf(started.form, "Memo1");
-    HeardTextChanges heard;
-    toolkit::LineStore batch;
-    for (int i = 0; i < 1000; ++i) batch.append("line " + std::to_string(i));
-    started.form.Memo1.appendLines(batch);
-    started.form.Memo1.appendLines(batch);
-    EXPECT_EQ(heard.of(pane), 2);
-    started.form.Memo1.clear();
-    EXPECT_EQ(heard.of(pane), 3);
-}
-
-TEST(Win32Automation, AMillionDifferingLinesAreToldInAFewBatches) {
-    TempDir folder;
-    std::string first, second;
-    constexpr int kLines = 1'000'000;
-    first.reserve(kLines * 26);
-    second.reserve(kLines * 26);
-    for (int i = 0; i < kLines; ++i) {
-        const std::string number = std::to_string(i);
-        first += "first file, line " + number + "\r\n";
-        second += "second file, line " + number + "\r\n";
-    }
-    StartedWindow started;
-    TForm1& form = started.form;
-    form.Edit1.setText(folder.write("first.txt", first));
-    form.Edit2.setText(folder.write("second.txt", second));
-    settle();
-    HeardTextChanges heard;
-    sendClick(windowOf(form, "Button1"));
-    settle();
-    ASSERT_EQ(form.Label7.caption(), kDone);
-    ASSERT_EQ(form.Memo1.lineCount(), std::size_t{kLines});
-    for (const char* pane : {"Memo1", "Memo2"}) {
-        const int told = heard.of(windowOf(form, pane));
-        std::printf("%s: %d lines of %zu bytes told in %d changes\n", pane, kLines,
-                    pane == std::string("Memo1") ? first.size() : second.size(), told);
-        EXPECT_GE(told, 2) << pane << ": cleared, then its lines";
-        EXPECT_LE(told, kLines / 10000) << pane << ": in batches, not line by line";
-    }
 }
