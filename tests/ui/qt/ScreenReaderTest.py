@@ -22,7 +22,7 @@ import time
 import unittest
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 PROGRAM = None
 DESCRIPTION = None
@@ -41,6 +41,14 @@ def rounds(count=400, pause=0.05):
 def set_screen_dpi(dpi):
     """The screen's pixels per inch, as a desktop sets them for its programs."""
     subprocess.run(['xrdb', '-nocpp', '-merge'], input=f'Xft.dpi: {dpi}\n', text=True, check=True)
+
+
+def say_a_screen_reader_runs(running):
+    """What a screen reader says on the session bus as it starts, or ends."""
+    Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        'org.a11y.Bus', '/org/a11y/bus', 'org.freedesktop.DBus.Properties', 'Set',
+        GLib.Variant('(ssv)', ('org.a11y.Status', 'ScreenReaderEnabled', GLib.Variant('b', running))),
+        None, Gio.DBusCallFlags.NONE, -1)
 
 
 def designed_controls():
@@ -64,9 +72,14 @@ def relation_targets(accessible, kind):
 class RunningProgram:
     """The program, started on the display, and its window as AT-SPI shows it."""
 
-    def __init__(self):
+    def __init__(self, reader_comes_later=False):
         environment = dict(os.environ, QT_QPA_PLATFORM='xcb')
+        if reader_comes_later:
+            say_a_screen_reader_runs(False)
         self.process = subprocess.Popen([PROGRAM], env=environment)
+        if reader_comes_later:
+            self.window()  # shown, with no reader to tell
+            say_a_screen_reader_runs(True)
         self.frame = self._find_frame()
         # AT-SPI's pixels for one designed pixel: this Qt tells places in
         # pixels of its own, whatever the screen's scale; others may tell
@@ -141,9 +154,10 @@ class RunningProgram:
 
 class ScreenReader(unittest.TestCase):
 
-    def start(self, dpi=96):
+    def start(self, dpi=96, reader_comes_later=False):
         set_screen_dpi(dpi)
-        program = RunningProgram()
+        self.addCleanup(say_a_screen_reader_runs, True)
+        program = RunningProgram(reader_comes_later)
         self.addCleanup(program.stop)
         return program
 
@@ -236,6 +250,11 @@ class ScreenReader(unittest.TestCase):
                 self.assertEqual(told, text)
         line = controls['Memo3'].queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_LINE_START)
         self.assertEqual((line[0], line[1]), (report, 3))
+
+    def test_a_reader_that_comes_later_finds_the_live_status_and_the_single_lines(self):
+        program = self.start(reader_comes_later=True)
+        self.assertEqual(attributes(program.controls['Label7']).get('live'), 'polite')
+        self.assertTrue(program.controls['Edit1'].getState().contains(pyatspi.STATE_SINGLE_LINE))
 
     def test_an_error_box_comes_as_an_alert_that_takes_the_focus(self):
         folder = tempfile.mkdtemp()
