@@ -1,5 +1,6 @@
 // One comparison run over two files, into result places that keep nothing.
-// Prints the run's time in milliseconds and the process's peak memory. Built
+// Prints the run's time in milliseconds, the process's peak memory and the
+// line total. Built
 // for both systems: the Windows one runs under Wine beside the Linux one.
 
 #ifdef _WIN32
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "comparison/ComparisonRun.h"
 #include "platform/errors/Exception.h"
@@ -24,6 +26,11 @@ struct DiscardingPane : comparison::LinePane {
 
 struct DiscardingText : comparison::TextPlace {
     void setText(std::string_view) override {}
+};
+
+struct KeptText : comparison::TextPlace {
+    void setText(std::string_view given) override { text = given; }
+    std::string text;
 };
 
 long peakKibibytes() {
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
     }
     DiscardingPane pane;
     DiscardingText text;
-    const comparison::ResultPlaces places{pane, pane, text, text, pane};
+    KeptText lineTotal;
+    const comparison::ResultPlaces places{pane, pane, lineTotal, text, pane};
     comparison::TextLineReader first, second;
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -58,6 +66,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.1f ms, peak %ld KiB\n", elapsed.count(), peakKibibytes());
+    std::printf("%.1f ms, peak %ld KiB, %s lines\n", elapsed.count(), peakKibibytes(), lineTotal.text.c_str());
     return 0;
 }

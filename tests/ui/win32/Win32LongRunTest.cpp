@@ -41,17 +41,17 @@ public:
     SilentPipe& operator=(const SilentPipe&) = delete;
 
     const std::string& path() const { return path_; }
+    HANDLE handle() const { return server_; }
+    // Its end: the client's reads end too.
+    void close() {
+        if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
+        server_ = INVALID_HANDLE_VALUE;
+    }
     // Once the client has opened it.
     bool write(std::string_view bytes) {
         DWORD written = 0;
         return WriteFile(server_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                written == bytes.size();
-    }
-
-    // The input ends: the client reads what is left, then the pipe's end.
-    void close() {
-        if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
-        server_ = INVALID_HANDLE_VALUE;
     }
 
 private:
@@ -253,6 +253,41 @@ TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
     }
 }
 
+// Real input, through the system's queue: Enter on the compare button, then
+// at once a click into the first path box and a typed character, during a
+// run of a fifth of a second (a pipe whose server sends a line and closes).
+// The run looks as if it held the window's thread: the click and the
+// character come after it, in their order, and the typed path clears the
+// results as an edit does.
+TEST_F(Win32LongRun, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
+    SilentPipe first;
+    Window window(first.path(), folder.write("second.txt", "a\r\n"));
+    std::atomic<bool> served{false};
+    std::thread server([&] {
+        if (!ConnectNamedPipe(first.handle(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        served = first.write("a\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.close();
+    });
+    const std::string before = window.form.Edit1.text();
+    sendKey(VK_RETURN);
+    sendClick(window.window("Edit1"));
+    sendCharacters(L"x");
+    for (int round = 0; round < 300 && window.form.Edit1.text() == before; ++round) {
+        settle();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    server.join();
+
+    EXPECT_TRUE(served) << "the run read the pipe";
+    const std::string after = window.form.Edit1.text();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_NE(after.find('x'), std::string::npos) << after;
+    EXPECT_EQ(GetFocus(), window.window("Edit1"));
+    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the run's results came first, then the edit cleared them";
+    EXPECT_TRUE(window.form.Memo1.lines().empty());
+}
+
 namespace {
 
 // The live-region changes of this process's windows, as a screen reader
@@ -272,7 +307,7 @@ TEST_F(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
     // the progress, the megabytes read, changes several times a second.
     const auto lasting = std::chrono::milliseconds(6500);
     std::thread writer([&first, lasting] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!ConnectNamedPipe(first.handle(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
         std::string lines;
         for (int i = 0; i < 2048; ++i) lines += "\r\n";
         for (const auto end = Clock::now() + lasting; Clock::now() < end;) {
