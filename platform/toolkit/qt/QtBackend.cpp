@@ -1,6 +1,7 @@
 // The toolkit's backend on Qt Widgets.
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -57,10 +58,15 @@ public:
     // caption (which is the same).
     void setTitle(std::string_view title) override { QGuiApplication::setApplicationDisplayName(toQString(title)); }
 
-    void setIcon(std::string_view xpm) override {
-        QPixmap icon;
-        if (icon.loadFromData(reinterpret_cast<const uchar*>(xpm.data()), static_cast<uint>(xpm.size()), "XPM"))
-            QApplication::setWindowIcon(icon);
+    // Every size, so that a window manager or a dock need not scale one.
+    void setIcon(const std::vector<std::string_view>& images) override {
+        QIcon icon;
+        for (const std::string_view image : images) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(image.data()), static_cast<uint>(image.size()), "PNG"))
+                icon.addPixmap(pixmap);
+        }
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
     }
 
     // Linux desktops start a program without asking for a window state:
@@ -128,7 +134,9 @@ public:
         argv[argc] = nullptr;
         QApplication::setQuitOnLastWindowClosed(false);  // the main window's close asks for the quit
         QApplication::setApplicationName("rovnemer");
-        QGuiApplication::setDesktopFileName("rovnemer");
+        // The desktop entry's name, by which Wayland desktops find the
+        // window's icon and entry.
+        QGuiApplication::setDesktopFileName(QString::fromUtf8("ровнемер"));
         installAccessibleInterfaces();
     }
 
@@ -167,11 +175,5 @@ std::unique_ptr<Backend> createBackend(int& argc, char** argv) {
 }
 
 std::vector<std::string> programArguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
-
-void tellAtStart(std::string_view text, StartMessage kind, std::string_view) {
-    std::FILE* stream = kind == StartMessage::Problem ? stderr : stdout;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
 
 }  // namespace toolkit

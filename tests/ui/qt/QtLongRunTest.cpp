@@ -246,7 +246,7 @@ TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     // The input comes after a fifth of a second and ends at once.
     std::thread late([writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ::write(writer, "late\r\n", 6);
+        [[maybe_unused]] const ssize_t written = ::write(writer, "late\r\n", 6);
         ::close(writer);
     });
     const Clock::time_point started = Clock::now();
