@@ -78,6 +78,9 @@ public:
     // The label is the caption of `control`, for assistive technology that
     // relates the two.
     virtual void setLabelFor(ControlPeer& control) = 0;
+    // The window's status, whose text was just set, tells assistive
+    // technology to read it out, as a polite live region's change.
+    virtual void announce() = 0;
 };
 
 // Setting the text reports nothing back: peerTextEdited is for the user's edits.

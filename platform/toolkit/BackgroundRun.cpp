@@ -174,7 +174,7 @@ void BackgroundRun::showProgress() {
     }
     std::string text = job_.progress();
     if (progressOnLabel_ && text == progressShown_) return;  // only changes are shown, and read out
-    progressLabel_->setCaption(text);
+    progressLabel_->setPassingCaption(text);
     progressShown_ = std::move(text);
     progressOnLabel_ = true;
 }

@@ -7,13 +7,16 @@ namespace toolkit {
 TLabel::TLabel(TForm& owner, std::string name)
     : TControl(owner, std::move(name)), peer_(owner.backend().createLabel(owner.peer(), *this)) {}
 
-void TLabel::setCaption(std::string_view caption) {
-    if (caption == caption_) return;  // nothing to show anew: no repaint, no new size
+void TLabel::show(std::string_view caption, bool passing) {
+    if (caption == caption_) return;  // nothing to show anew: no repaint, no new size, nothing to read out
     caption_ = caption;
     peer_->setText(caption);
     fitToText();
     setOwnAccessibleName(caption);
     pushCaption();
+    // Nothing is read out of a window that is being built.
+    if (role_ == AccessibleRole::Status && !owner().loading() && announcements_.due(Announcements::Clock::now(), passing))
+        peer_->announce();
 }
 
 void TLabel::names(TControl& control) {

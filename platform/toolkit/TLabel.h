@@ -3,12 +3,15 @@
 // whenever the text changes; an empty label is as wide as a blank. It is
 // opaque: its whole rectangle shows its colour. It may name or describe
 // other controls for assistive technology: their accessible names and
-// descriptions follow its caption.
+// descriptions follow its caption. The window's status is a polite live
+// region: a screen reader reads out its new captions (Announcements.h tells
+// which).
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "Announcements.h"
 #include "TControl.h"
 
 namespace toolkit {
@@ -20,12 +23,17 @@ public:
     const std::string& caption() const { return caption_; }
     // Shows the text and fits the label to it; the text it shows already
     // changes nothing, so clearing a clear label costs no repaint.
-    void setCaption(std::string_view caption);
+    void setCaption(std::string_view caption) { show(caption, false); }
+    // As setCaption, for a caption that passes by, such as progress.
+    void setPassingCaption(std::string_view caption) { show(caption, true); }
 
     // Its own colour; without one, the form's.
     void setColor(const Color& color);
 
-    void setAccessibleRole(AccessibleRole role) { peer_->setAccessibleRole(role); }
+    void setAccessibleRole(AccessibleRole role) {
+        role_ = role;
+        peer_->setAccessibleRole(role);
+    }
     // `control` takes its accessible name, or its description, from this
     // label's caption from now on; the label stays its caption for as long
     // as both live (they are the same form's).
@@ -38,12 +46,15 @@ public:
     LabelPeer& peer() const override { return *peer_; }
 
 private:
+    void show(std::string_view caption, bool passing);
     void fitToText();
     // Gives the captioned controls the caption.
     void pushCaption();
 
     std::unique_ptr<LabelPeer> peer_;
     std::string caption_;
+    AccessibleRole role_ = AccessibleRole::Caption;
+    Announcements announcements_;
     std::vector<TControl*> named_;      // controls of the same form, which goes with them all
     std::vector<TControl*> described_;  // likewise
 };

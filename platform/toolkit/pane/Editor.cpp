@@ -385,8 +385,10 @@ void Editor::ensureCaretVisible() {
         topRow_ = row;
     else if (row >= topRow_ + page)
         topRow_ = row - page + 1;
-    if (wrap_) return;
-    const Fixed x = caretX();
+    if (!wrap_) bringSidewaysIntoView(caretX());
+}
+
+void Editor::bringSidewaysIntoView(Fixed x) {
     const Fixed width = Fixed{std::max(1, width_ - kLeftMargin - kCaretWidth)} * kPixel;
     // Jump by a good part of the width, so that typing on does not scroll at every key.
     if (x < left_)
@@ -396,6 +398,16 @@ void Editor::ensureCaretVisible() {
     else
         return;
     settleSideways();
+}
+
+void Editor::scrollIntoView(Position position, bool toTop) {
+    position = document_.clamp(position);
+    const std::size_t row = layout_.rowOf(position, false);
+    const std::size_t page = visibleRows();
+    topRow_ = toTop ? row : row + 1 >= page ? row + 1 - page : 0;
+    clampScroll();
+    if (!wrap_) bringSidewaysIntoView(layout_.xInRow(layout_.rowSpan(row), position.column));
+    changes_.repaint = true;
 }
 
 }  // namespace toolkit::pane

@@ -127,6 +127,15 @@ public:
     void selectAll();
     std::u16string selectedText(std::u16string_view separator = u"\n");
 
+    // Steps through the text from a place inside it, as the arrows take the
+    // caret: one character on (a line break is one), or as far as Ctrl
+    // takes it, over a word and the blanks after it. At either end of the
+    // text they stay where they are.
+    Position before(Position position);
+    Position after(Position position);
+    Position wordLeft(Position position);
+    Position wordRight(Position position);
+
     // Input. Each tells whether the pane took it.
     bool keyPressed(Key key, Modifiers modifiers);
     // Whether keyPressed() would take the key, which is then not the window's.
@@ -176,6 +185,13 @@ public:
     // line's end), in viewport pixels; rows far out of view stay just
     // outside it.
     Rect characterRect(Position position);
+    // The boxes of the text from `from` to `to` in the rows in view, one a
+    // row, cut to the viewport; an empty span gives the box of no width at
+    // its place, when that is in view.
+    std::vector<Rect> boxesInView(Position from, Position to);
+    // Scrolls so that the row of `position` is the first in view (`toTop`)
+    // or the last, and, without wrap, its column in view. The caret stays.
+    void scrollIntoView(Position position, bool toTop);
     Position positionAt(int x, int y, bool& atRowEnd);
     // Paints the rows that reach into [top, bottom) of the viewport.
     void paint(PaintSink& sink, int top, int bottom, bool caretShown);
@@ -199,10 +215,6 @@ private:
     void notify(const TextChange& change);
 
     // Caret.
-    Position before(Position position);
-    Position after(Position position);
-    Position wordLeft(Position position);
-    Position wordRight(Position position);
     void moveCaret(Position to, bool extend, bool atRowEnd = false);
     void moveVertically(std::int64_t rows, bool extend);
     void selectWordAt(Position position);
@@ -219,6 +231,8 @@ private:
     // what that finds.
     void settleSideways();
     void ensureCaretVisible();
+    // Without wrap: scrolls sideways, if need be, so that x is in view.
+    void bringSidewaysIntoView(Fixed x);
     void relayout();
 
     EditorHost& host_;

@@ -67,6 +67,32 @@ Rect Editor::boxInView(std::size_t row, Fixed left, Fixed right, int minimumWidt
     return {clampX(left), top, std::max(clampX(right) - clampX(left), minimumWidth), height};
 }
 
+std::vector<Rect> Editor::boxesInView(Position from, Position to) {
+    from = document_.clamp(from);
+    to = std::max(from, document_.clamp(to));
+    std::vector<Rect> boxes;
+    const std::size_t top = firstVisibleRow();
+    const std::size_t fromRow = layout_.rowOf(from, false);
+    const std::size_t last = std::min(top + visibleRows(), rowCount()) - 1;
+    const Fixed right = Fixed{width_} * kPixel;
+    const auto box = [&](std::size_t row, const RowSpan& span, std::size_t begin, std::size_t end) {
+        const Fixed x = textLeft() + layout_.xInRow(span, begin);
+        const Fixed w = textLeft() + layout_.xInRow(span, end);
+        if (w >= 0 && x <= right) boxes.push_back(boxInView(row, std::max<Fixed>(0, x), std::min(right, w), 0));
+    };
+    for (std::size_t row = std::max(top, fromRow); row <= last; ++row) {
+        const RowSpan span = layout_.rowSpan(row);
+        const Position rowStart{span.line, span.begin};
+        if (rowStart >= to) break;
+        const std::size_t begin = std::max(from, rowStart).column;
+        const std::size_t end = to.line == span.line ? std::min(to.column, span.end) : span.end;
+        if (end > begin) box(row, span, begin, end);
+    }
+    // An empty span, or one of line breaks alone: where it begins.
+    if (boxes.empty() && fromRow >= top && fromRow <= last) box(fromRow, layout_.rowSpan(fromRow), from.column, from.column);
+    return boxes;
+}
+
 void Editor::paint(PaintSink& sink, int top, int bottom, bool caretShown) {
     const int height = advances_.rowHeight();
     const Fixed origin = textLeft();  // the viewport's x of a row's x 0

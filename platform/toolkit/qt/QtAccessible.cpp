@@ -1,7 +1,11 @@
 #include "QtAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 
+#include <algorithm>
+
+#include "AtSpiExtras.h"
 #include "QtControls.h"
 #include "TextPaneAccessible.h"
 
@@ -10,10 +14,16 @@ namespace toolkit::qt {
 namespace {
 
 // A label reads out as its text (or the name given to it), in its role, and
-// tells which control it captions.
-class LabelAccessible final : public QAccessibleWidget {
+// tells which control it captions. Its text can be read as a static text's
+// can, and the status tells of its changes (QtLabel::announce).
+class LabelAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit LabelAccessible(QtLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QAccessible::Role role() const override {
         return label()->accessibleRole() == AccessibleRole::Status ? QAccessible::StatusBar : QAccessible::StaticText;
@@ -33,6 +43,46 @@ public:
         return related;
     }
 
+    // ---- Text: all of it on one line, with nothing selected.
+
+    QString text(int startOffset, int endOffset) const override {
+        const QString shown = label()->text();
+        if (endOffset < 0 || endOffset > shown.size()) endOffset = static_cast<int>(shown.size());
+        startOffset = std::clamp(startOffset, 0, endOffset);
+        return shown.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(label()->text().size()); }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int offset) const override {
+        const QString shown = label()->text();
+        if (offset < 0 || offset >= shown.size()) return QRect();
+        const QFontMetrics metrics(label()->font());
+        const QRect box(metrics.horizontalAdvance(shown.left(offset)), 0, metrics.horizontalAdvance(shown[offset]),
+                        metrics.height());
+        return box.translated(label()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint local = label()->mapFromGlobal(point);
+        if (!label()->rect().contains(local)) return -1;
+        const QString shown = label()->text();
+        const QFontMetrics metrics(label()->font());
+        for (int i = 0; i < shown.size(); ++i)
+            if (metrics.horizontalAdvance(shown.left(i + 1)) > local.x()) return i;
+        return static_cast<int>(shown.size());
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
 private:
     QtLabel* label() const { return static_cast<QtLabel*>(widget()); }
 };
@@ -46,6 +96,16 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
 
 }  // namespace
 
-void installAccessibleInterfaces() { QAccessible::installFactory(&interfaceFor); }
+void installAccessibleInterfaces() {
+    QAccessible::installFactory(&interfaceFor);
+    installAtSpiExtras();
+}
+
+// The text's change tells a reader what a live region's text now is.
+void QtLabel::announce() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleTextUpdateEvent changed(this, 0, textBefore_, text());
+    QAccessible::updateAccessibility(&changed);
+}
 
 }  // namespace toolkit::qt

@@ -208,6 +208,11 @@ QtLabel::QtLabel(QtForm& form, PeerEvents&) : QtControl(&form) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
+void QtLabel::setText(std::string_view text) {
+    textBefore_ = QLabel::text();
+    QLabel::setText(toQString(text));
+}
+
 void QtLabel::setColor(const Color& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(color, palette));

@@ -77,17 +77,20 @@ class QtLabel final : public QtControl<QLabel, LabelPeer> {
 public:
     QtLabel(QtForm& form, PeerEvents& events);
 
-    void setText(std::string_view text) override { QLabel::setText(toQString(text)); }
+    void setText(std::string_view text) override;
     void setColor(const Color& color) override;
     Size textSize(std::string_view text) const override;
     // Read by the label's accessible interface whenever it is asked.
     void setAccessibleRole(AccessibleRole role) override { role_ = role; }
     void setLabelFor(ControlPeer& control) override { setBuddy(dynamic_cast<QWidget*>(&control)); }
+    // QtAccessible.cpp
+    void announce() override;
 
     AccessibleRole accessibleRole() const { return role_; }
 
 private:
     AccessibleRole role_ = AccessibleRole::Caption;
+    QString textBefore_;  // what the label showed before its text was last set
 };
 
 class QtEdit final : public QtControl<QLineEdit, EditPeer> {

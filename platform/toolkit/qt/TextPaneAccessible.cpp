@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "TextPane.h"
+#include "platform/toolkit/pane/TextUnits.h"
 
 namespace toolkit::qt {
 
@@ -199,25 +200,20 @@ private:
 
     // The offsets of the piece of text of `boundary`'s kind around `offset`:
     // a line is a row as shown, with the line break that ends it; a
-    // paragraph a whole line.
+    // paragraph a whole line (pane::TextUnits).
     std::pair<int, int> spanAt(int offset, QAccessible::TextBoundaryType boundary) const {
         const int count = characterCount();
         offset = std::clamp(offset, 0, count);
         const pane::Position position = at(offset);
         switch (boundary) {
         case QAccessible::NoBoundary: return {0, count};
-        case QAccessible::LineBoundary: {
-            const std::size_t row = editor().rowOf(position);
-            const pane::RowSpan span = editor().rowSpan(row);
-            const int start = offsetOf({span.line, span.begin});
-            if (row + 1 >= editor().rowCount()) return {start, count};
-            const pane::RowSpan next = editor().rowSpan(row + 1);
-            return {start, offsetOf({next.line, next.begin})};
-        }
+        case QAccessible::LineBoundary:
         case QAccessible::ParagraphBoundary: {
-            const int start = offsetOf({position.line, 0});
-            const int end = offsetOf({position.line, pane::kLineEnd});
-            return {start, std::min(end + 1, count)};
+            const pane::TextUnit unit =
+                boundary == QAccessible::LineBoundary ? pane::TextUnit::Line : pane::TextUnit::Paragraph;
+            pane::TextUnits units(editor());
+            const pane::Position start = units.unitStart(position, unit);
+            return {offsetOf(start), offsetOf(units.unitEnd(start, unit))};
         }
         default: break;
         }

@@ -218,6 +218,17 @@ HRESULT ControlAccessible::accDoDefaultAction(VARIANT child) {
 }
 
 HRESULT ControlAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
-HRESULT ControlAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
+
+HRESULT ControlAccessible::put_accValue(VARIANT child, BSTR value) {
+    if (const HRESULT result = asked(child); result != S_OK) return result;
+    if (!IsWindowEnabled(control_->handle())) return E_ACCESSDENIED;
+    try {
+        return control_->setAccessibleValue(std::wstring_view(value ? value : L"", value ? SysStringLen(value) : 0));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
 
 }  // namespace toolkit::win32

@@ -1,5 +1,6 @@
 #include "Win32Control.h"
 
+#include "AutomationElement.h"
 #include "ControlAccessible.h"
 #include "InputContext.h"
 #include "WideText.h"
@@ -15,6 +16,7 @@ Win32Control::Win32Control(Win32Form& form, PeerEvents& events, const wchar_t* c
 }
 
 Win32Control::~Win32Control() {
+    disconnectAutomation();
     if (accessible_) {
         // Clients that still hold the object hear that the control is gone.
         accessible_->disconnect();
@@ -72,6 +74,7 @@ LRESULT Win32Control::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETDLGCODE: return dialogCode(wParam, lParam);
     case WM_SETFOCUS: return focusEntered(wParam, lParam);
     case WM_GETOBJECT: return accessibleObject(wParam, lParam);
+    case kWindowCallMessage: return runSentCall(lParam);
     default: return callOriginal(message, wParam, lParam);
     }
 }
@@ -114,11 +117,42 @@ LRESULT Win32Control::focusEntered(WPARAM wParam, LPARAM lParam) {
 }
 
 // Assistive technology asks the window for the object that tells it about
-// the control's client area; every other object is the system's.
+// the control's client area, or for the control's element of UI
+// Automation; every other object, and the element of a kind that has none
+// of its own, is the system's.
 LRESULT Win32Control::accessibleObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) == automation::kRootObjectId) {
+        const automation::Functions* functions = automation::load();
+        AutomationElement* element = functions ? automationElement() : nullptr;
+        if (!element) return callOriginal(WM_GETOBJECT, wParam, lParam);
+        return functions->returnRawElementProvider(handle(), wParam, lParam, element);
+    }
     if (static_cast<LONG>(lParam) != OBJID_CLIENT) return callOriginal(WM_GETOBJECT, wParam, lParam);
     if (!accessible_) accessible_ = new ControlAccessible(*this);
     return LresultFromObject(IID_IAccessible, wParam, accessible_);
+}
+
+AutomationElement* Win32Control::automationElement() {
+    if (!automation_) automation_ = makeAutomationElement();
+    return automation_;
+}
+
+void Win32Control::disconnectAutomation() noexcept {
+    if (!automation_) return;
+    automation_->disconnect();
+    const automation::Functions* functions = automation::loaded();
+    if (functions && functions->disconnectProvider) functions->disconnectProvider(automation_);
+    automation_->Release();
+    automation_ = nullptr;
+}
+
+void Win32Control::raiseAutomationEvent(EVENTID event, bool evenUnasked) noexcept {
+    if (!automation::clientsListening()) return;
+    try {
+        if (AutomationElement* element = evenUnasked ? automationElement() : automation_) element->raise(event);
+    } catch (...) {
+        // Out of memory for the element: no event.
+    }
 }
 
 void Win32Control::nameAccessibly(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <oleacc.h>
+#include <uiautomationcore.h>
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace toolkit::win32 {
 
+class AutomationElement;
 class ControlAccessible;
 class Win32Form;
 
@@ -50,6 +52,13 @@ public:
     // None for a control that has no value, such as a button. May raise
     // what the text cannot be read for (out of memory).
     virtual std::optional<std::wstring> accessibleValue() { return std::nullopt; }
+    // A new value from assistive technology, taken as the user's edit;
+    // E_NOTIMPL for a kind whose value it does not set, E_ACCESSDENIED
+    // where the control is read-only or disabled now.
+    virtual HRESULT setAccessibleValue(std::wstring_view /*value*/) { return E_NOTIMPL; }
+    // The control's element for UI Automation, made when first asked for;
+    // null for a kind that leaves it to the system.
+    AutomationElement* automationElement();
 
 protected:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -59,6 +68,15 @@ protected:
     virtual bool takesEnter() const { return false; }
     // Whether Escape goes to the control rather than nowhere.
     virtual bool takesEscape() const { return false; }
+    // The kind's own element for UI Automation; null: the system's.
+    virtual AutomationElement* makeAutomationElement() { return nullptr; }
+    // Clients that still hold the element hear that the control is gone.
+    // Called before a kind's state goes that its element reads.
+    void disconnectAutomation() noexcept;
+    // Raises an event of the control's element where a client listens for
+    // it: of the element that a client has been given, or, `evenUnasked`,
+    // of one made for it.
+    void raiseAutomationEvent(EVENTID event, bool evenUnasked = false) noexcept;
 
     void placeAt(const Bounds& bounds);
     void takeFocus();
@@ -87,6 +105,7 @@ private:
     std::wstring accessibleName_;
     std::wstring accessibleDescription_;
     ControlAccessible* accessible_ = nullptr;  // one reference owned; made when first asked for
+    AutomationElement* automation_ = nullptr;  // likewise
 };
 
 // A control peer of one kind: the control window and the kind's interface.

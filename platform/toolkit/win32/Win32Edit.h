@@ -30,6 +30,10 @@ public:
     void formMoved() override;
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
     std::optional<std::wstring> accessibleValue() override { return windowText(); }
+    // As a paste over the whole path: reported as the user's edit.
+    HRESULT setAccessibleValue(std::wstring_view value) override {
+        return SetWindowTextW(handle(), std::wstring(value).c_str()) ? S_OK : E_FAIL;
+    }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,5 +1,6 @@
 #include "Win32Form.h"
 
+#include "Automation.h"
 #include "InputContext.h"
 #include "Win32Control.h"
 #include "WideText.h"
@@ -193,6 +194,11 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY: return destroyed();
     case WM_DPICHANGED: return dpiChanged(wParam, lParam);
     case WM_MOVE: return moved();
+    case WM_GETOBJECT:
+        // A client of UI Automation has come: the controls' elements may be
+        // asked for, and their events listened to, from now on.
+        if (static_cast<LONG>(lParam) == automation::kRootObjectId) automation::load();
+        return DefWindowProcW(window_, message, wParam, lParam);
     default: return DefWindowProcW(window_, message, wParam, lParam);
     }
 }

@@ -1,9 +1,30 @@
 #include "Win32Label.h"
 
+#include "AutomationElement.h"
 #include "Win32Form.h"
 #include "WideText.h"
 
 namespace toolkit::win32 {
+
+namespace {
+
+// The status as UI Automation reads it: its text, politely read out when it
+// changes.
+class StatusElement final : public AutomationElement {
+public:
+    using AutomationElement::AutomationElement;
+
+private:
+    CONTROLTYPEID controlType() const override { return automation::kStatusBarControl; }
+    bool kindProperty(PROPERTYID property, VARIANT& value) override {
+        if (property != UIA_LiveSettingPropertyId) return false;
+        value.vt = VT_I4;
+        value.lVal = automation::kLivePolite;
+        return true;
+    }
+};
+
+}  // namespace
 
 Win32Label::Win32Label(Win32Form& form, PeerEvents& events)
     : Win32Peer(form, events, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0) {}
@@ -22,6 +43,15 @@ Size Win32Label::textSize(std::string_view text) const {
     SIZE size{};
     GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
     return {designedUp(size.cx, form_.dpi()), designedUp(size.cy, form_.dpi())};
+}
+
+AutomationElement* Win32Label::makeAutomationElement() {
+    return role_ == AccessibleRole::Status ? new StatusElement(*this) : nullptr;
+}
+
+void Win32Label::announce() {
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, handle(), OBJID_CLIENT, CHILDID_SELF);
+    raiseAutomationEvent(automation::kLiveRegionChangedEvent, true);
 }
 
 // A static control fills its whole rectangle with this brush, behind the

@@ -1,6 +1,8 @@
 #pragma once
 // The label's peer: a static text control, opaque in its own colour or the
-// form's, which measures text in its own font.
+// form's, which measures text in its own font. The window's status has an
+// element of its own for UI Automation, a polite live region; other labels
+// keep the system's.
 
 #include <optional>
 
@@ -20,12 +22,16 @@ public:
     // The name that the toolkit gives the captioned control says it all:
     // the system's accessibility interface has no relation between them.
     void setLabelFor(ControlPeer&) override {}
+    void announce() override;
 
     HBRUSH background(HDC dc) override;
     LONG accessibleRole() const override {
         return role_ == AccessibleRole::Status ? ROLE_SYSTEM_STATUSBAR : ROLE_SYSTEM_STATICTEXT;
     }
     LONG accessibleState() const override { return STATE_SYSTEM_READONLY; }
+
+protected:
+    AutomationElement* makeAutomationElement() override;
 
 private:
     std::optional<ColorBrush> color_;  // none: the form's

@@ -54,7 +54,7 @@ Win32Memo::Win32Memo(Win32Form& form, PeerEvents& events)
     editor_.setTextChangeListener([this](const pane::TextChange&) { announceTextChange(); });
 }
 
-Win32Memo::~Win32Memo() = default;
+Win32Memo::~Win32Memo() { disconnectAutomation(); }
 
 // ---- The peer's interface
 

@@ -32,16 +32,22 @@ public:
     std::string line(std::size_t index) const override { return std::string(editor_.lines()[index]); }
 
     pane::Editor& editor() noexcept { return editor_; }
+    // What assistive technology does to the pane: the change, after which
+    // the scroll bars, the caret and the view follow, as after the user's.
+    template <class Change>
+    void changeFromOutside(Change change);
 
     // Win32MemoAccessible.cpp: what assistive technology reads, besides the
     // edit control's messages.
     LONG accessibleRole() const override { return ROLE_SYSTEM_TEXT; }
     LONG accessibleState() const override;
     std::optional<std::wstring> accessibleValue() override;
+    HRESULT setAccessibleValue(std::wstring_view value) override;
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool takesEnter() const override { return !editor_.readOnly(); }
+    AutomationElement* makeAutomationElement() override;  // Win32MemoAccessible.cpp
 
 private:
     // The font as GDI paints it: whole-pixel advances, which the core adds
@@ -136,6 +142,15 @@ private:
     pane::Position announcedCaret_;   // caret and anchor, as last told
     pane::Position announcedAnchor_;
 };
+
+template <class Change>
+void Win32Memo::changeFromOutside(Change change) {
+    struct Following {
+        Win32Memo& memo;
+        ~Following() { memo.follow(); }
+    } following{*this};
+    change(editor_);
+}
 
 template <class Handling>
 LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {

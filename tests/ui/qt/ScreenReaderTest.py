@@ -3,7 +3,8 @@
 Starts the program as a screen reader finds it (the accessibility bus says
 that one runs), types a comparison into it with the keyboard, and reads the
 window back from the program's AT-SPI tree: every control's name, role,
-description and text, and where the controls stand at the screen's scale.
+states, description and text, where the controls stand at the screen's
+scale, the status read out as a live region, and an error box as it comes.
 
     ScreenReaderTest.py PROGRAM WINDOW-DESCRIPTION [unittest arguments]
 
@@ -21,7 +22,7 @@ import time
 import unittest
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Gio, GLib
 
 PROGRAM = None
 DESCRIPTION = None
@@ -42,6 +43,14 @@ def set_screen_dpi(dpi):
     subprocess.run(['xrdb', '-nocpp', '-merge'], input=f'Xft.dpi: {dpi}\n', text=True, check=True)
 
 
+def say_a_screen_reader_runs(running):
+    """What a screen reader says on the session bus as it starts, or ends."""
+    Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+        'org.a11y.Bus', '/org/a11y/bus', 'org.freedesktop.DBus.Properties', 'Set',
+        GLib.Variant('(ssv)', ('org.a11y.Status', 'ScreenReaderEnabled', GLib.Variant('b', running))),
+        None, Gio.DBusCallFlags.NONE, -1)
+
+
 def designed_controls():
     with open(DESCRIPTION, encoding='utf-8') as file:
         return json.load(file)['controls']
@@ -49,6 +58,10 @@ def designed_controls():
 
 def trimmed(text):
     return text.strip(' ')
+
+
+def attributes(accessible):
+    return dict(attribute.split(':', 1) for attribute in accessible.getAttributes())
 
 
 def relation_targets(accessible, kind):
@@ -59,9 +72,14 @@ def relation_targets(accessible, kind):
 class RunningProgram:
     """The program, started on the display, and its window as AT-SPI shows it."""
 
-    def __init__(self):
+    def __init__(self, reader_comes_later=False):
         environment = dict(os.environ, QT_QPA_PLATFORM='xcb')
+        if reader_comes_later:
+            say_a_screen_reader_runs(False)
         self.process = subprocess.Popen([PROGRAM], env=environment)
+        if reader_comes_later:
+            self.window()  # shown, with no reader to tell
+            say_a_screen_reader_runs(True)
         self.frame = self._find_frame()
         # AT-SPI's pixels for one designed pixel: this Qt tells places in
         # pixels of its own, whatever the screen's scale; others may tell
@@ -136,9 +154,10 @@ class RunningProgram:
 
 class ScreenReader(unittest.TestCase):
 
-    def start(self, dpi=96):
+    def start(self, dpi=96, reader_comes_later=False):
         set_screen_dpi(dpi)
-        program = RunningProgram()
+        self.addCleanup(say_a_screen_reader_runs, True)
+        program = RunningProgram(reader_comes_later)
         self.addCleanup(program.stop)
         return program
 
@@ -194,6 +213,22 @@ class ScreenReader(unittest.TestCase):
                 self.assertEqual(controls[box].queryText().getText(0, -1), path)
                 self.assertEqual(relation_targets(controls[box], pyatspi.RELATION_LABELLED_BY), [controls[label]])
                 self.assertEqual(relation_targets(controls[label], pyatspi.RELATION_LABEL_FOR), [controls[box]])
+        # A path box holds one line; a pane many.
+        for control, single in (('Edit1', True), ('Edit2', True), ('Memo1', False), ('Memo3', False)):
+            with self.subTest(lines=control):
+                states = controls[control].getState()
+                self.assertEqual(states.contains(pyatspi.STATE_SINGLE_LINE), single)
+                self.assertEqual(states.contains(pyatspi.STATE_MULTI_LINE), not single)
+                self.assertTrue(states.contains(pyatspi.STATE_FOCUSABLE))
+        # The status is a polite live region, whose new text was told as it
+        # came and reads as the window shows it; no other label is one.
+        status = controls['Label7']
+        self.assertEqual({key: attributes(status).get(key) for key in ('live', 'container-live')},
+                         {'live': 'polite', 'container-live': 'polite'})
+        self.assertEqual([data for source, _, data in inserted if source == status], ['ВСЁ!!!'])
+        self.assertEqual(status.queryText().getText(0, -1), status.name)
+        for label in ('Label1', 'Label6'):
+            self.assertNotIn('live', attributes(controls[label]))
         states = controls['FL'].getState()
         self.assertTrue(states.contains(pyatspi.STATE_CHECKED))
         self.assertTrue(controls['Button1'].getState().contains(pyatspi.STATE_FOCUSED))
@@ -215,6 +250,37 @@ class ScreenReader(unittest.TestCase):
                 self.assertEqual(told, text)
         line = controls['Memo3'].queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_LINE_START)
         self.assertEqual((line[0], line[1]), (report, 3))
+
+    def test_a_reader_that_comes_later_finds_the_live_status_and_the_single_lines(self):
+        program = self.start(reader_comes_later=True)
+        self.assertEqual(attributes(program.controls['Label7']).get('live'), 'polite')
+        self.assertTrue(program.controls['Edit1'].getState().contains(pyatspi.STATE_SINGLE_LINE))
+
+    def test_an_error_box_comes_as_an_alert_that_takes_the_focus(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        program = self.start()
+        activated = []
+
+        def heard(event):
+            activated.append((event.source.getRole(), event.source.name))
+        pyatspi.Registry.registerEventListener(heard, 'window:activate')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'window:activate')
+        program.type_keys(os.path.join(folder, 'missing.txt'), 'key:Return', 'key:Return', 'key:Return')
+        box = None
+        for _ in rounds():
+            application = program.frame.parent
+            boxes = [application.getChildAtIndex(i) for i in range(application.childCount)]
+            boxes = [window for window in boxes if window is not None and window.getRole() == pyatspi.ROLE_ALERT]
+            if boxes and (pyatspi.ROLE_ALERT, 'Ровнемер') in activated:
+                box = boxes[0]
+                break
+        self.assertIsNotNone(box, f'no alert was activated: {activated}')
+        self.assertEqual(box.name, 'Ровнемер')
+        found = pyatspi.findAllDescendants(box, lambda child: child.getRole() == pyatspi.ROLE_LABEL)
+        self.assertIn('File not found.', [label.name for label in found])
+        button = pyatspi.findDescendant(box, lambda child: child.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        self.assertTrue(button.getState().contains(pyatspi.STATE_FOCUSED))
 
     def test_every_control_keeps_its_designed_place_at_the_screens_scale(self):
         for dpi in (96, 144, 192):

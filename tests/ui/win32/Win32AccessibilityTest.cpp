@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <exception>
+#include <cstdio>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "Win32TestSupport.h"
 
 #include <oleacc.h>
 
+#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/TMemo.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
@@ -68,24 +68,9 @@ AccessibleReading readAccessibly(HWND control) {
 // program does, while this thread, the window's, answers.
 std::map<std::string, AccessibleReading> readFromAnotherThread(const std::map<std::string, HWND>& controls) {
     std::map<std::string, AccessibleReading> readings;
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
-    std::thread reader([&] {
-        try {
-            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-            for (const auto& [name, window] : controls) readings[name] = readAccessibly(window);
-            CoUninitialize();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
+    onAnotherThread([&] {
+        for (const auto& [name, window] : controls) readings[name] = readAccessibly(window);
     });
-    while (!done) {
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    reader.join();
-    if (failure) std::rethrow_exception(failure);
     return readings;
 }
 
@@ -226,4 +211,105 @@ TEST(Win32Accessibility, APaneTellsOfTheCaretThatTheUserMoves) {
     const auto readings = readFromAnotherThread({{"Memo3", report}});
     EXPECT_TRUE(readings.at("Memo3").state & STATE_SYSTEM_FOCUSED);
     EXPECT_EQ(readings.at("Memo3").value, narrow(windowText(report)));
+}
+
+TEST(Win32Accessibility, AReaderSetsTheValueOfWhatTheUserCouldTypeInto) {
+    StartedWindow started;
+    TForm1& form = started.form;
+    const struct {
+        const char* control;
+        const wchar_t* value;
+        HRESULT result;
+    } cases[] = {
+        {"Edit1", L"C:\\новый путь", S_OK},
+        {"Memo3", L"заметка\r\nвторая строка", S_OK},
+        {"Memo1", L"нельзя", E_ACCESSDENIED},
+        {"Button1", L"нельзя", E_NOTIMPL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const HWND window = windowOf(form, c.control);
+        const std::wstring before = windowText(window);
+        HRESULT result = E_FAIL;
+        onAnotherThread([&] {
+            IAccessible* object = nullptr;
+            if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))))
+                return;
+            VARIANT self{};
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            const BSTR value = SysAllocString(c.value);
+            result = object->put_accValue(self, value);
+            SysFreeString(value);
+            object->Release();
+        });
+        settle();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(windowText(window), result == S_OK ? std::wstring(c.value) : before);
+    }
+    // As the user's edits: the first path is mirrored, and the report pane
+    // keeps what was set until the next change of a path.
+    EXPECT_EQ(form.Edit2.text(), "C:\\новый путь");
+    EXPECT_EQ(form.Memo3.lines(), (Lines{"заметка", "вторая строка"}));
+}
+
+namespace {
+
+// What the panes told of their text while `action` ran, as a screen reader
+// hears it.
+std::map<HWND, int> textChangesDuring(const std::function<void()>& action) {
+    heard.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &hear,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    action();
+    settle();
+    UnhookWinEvent(hook);
+    std::map<HWND, int> told;
+    for (const auto& [key, count] : heard) told[key.second] += count;
+    return told;
+}
+
+}  // namespace
+
+// The same change raises UI Automation's text-changed event where a client
+// listens for it (under Wine none can).
+TEST(Win32Accessibility, APaneTellsOfEachBatchOfLinesOnce) {
+    StartedWindow started;
+    toolkit::TMemo& pane = started.form.Memo1;
+    toolkit::LineStore batch;
+    for (int i = 0; i < 1000; ++i) batch.append("line " + std::to_string(i));
+    const auto told = textChangesDuring([&] {
+        pane.appendLines(batch);
+        pane.appendLines(batch);
+        pane.clear();
+    });
+    EXPECT_EQ(told.at(windowOf(started.form, "Memo1")), 3);
+}
+
+TEST(Win32Accessibility, AMillionDifferingLinesAreToldInAFewBatches) {
+    TempDir folder;
+    std::string first, second;
+    constexpr int kLines = 1'000'000;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string number = std::to_string(i);
+        first += "first file, line " + number + "\r\n";
+        second += "second file, line " + number + "\r\n";
+    }
+    StartedWindow started;
+    TForm1& form = started.form;
+    form.Edit1.setText(folder.write("first.txt", first));
+    form.Edit2.setText(folder.write("second.txt", second));
+    settle();
+    auto told = textChangesDuring([&] {
+        sendClick(windowOf(form, "Button1"));
+        settle();
+    });
+    ASSERT_EQ(form.Label7.caption(), kDone);
+    ASSERT_EQ(form.Memo1.lineCount(), std::size_t{kLines});
+    for (const char* pane : {"Memo1", "Memo2"}) {
+        const int changes = told[windowOf(form, pane)];
+        std::printf("%s: %d lines told in %d changes\n", pane, kLines, changes);
+        EXPECT_GE(changes, 2) << pane << ": cleared, then its lines";
+        EXPECT_LE(changes, kLines / 10000) << pane << ": in batches, not line by line";
+    }
 }

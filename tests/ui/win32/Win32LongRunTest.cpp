@@ -2,16 +2,19 @@
 // (LongRunTest.cpp): the program answers the system and other programs
 // while a read waits for a silent named pipe, as a window must that is not
 // to be taken as hung, and input given while a run is still short is
-// handled after it, in its order.
+// handled after it, in its order; a screen reader hears the progress now
+// and then and the end at once.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Win32TestSupport.h"
 #include "support/TempDir.h"
@@ -19,6 +22,8 @@
 #include "ui/SilentInput.h"
 #include "ui/WindowDriver.h"
 #include "ui/WindowTexts.h"
+
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -147,4 +152,68 @@ TEST(Win32LongRun, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
     EXPECT_EQ(GetFocus(), window.window("Edit1"));
     EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the run's results came first, then the edit cleared them";
     EXPECT_TRUE(window.form.Memo1.lines().empty());
+}
+
+namespace {
+
+// The live-region changes of this process's windows, as a screen reader
+// hears them: only the status raises them.
+int liveChanges = 0;
+
+void CALLBACK liveRegionChanged(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) ++liveChanges;
+}
+
+}  // namespace
+
+TEST(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
+    TempDir folder;
+    SilentInput first(folder);
+    const std::string second = folder.write("second.txt", "");
+    auto window = startWindow();
+    window->click("FL");
+    window->click("Edit1");
+    window->press(Key::A, Ctrl);
+    window->type(first.path());
+    window->press(Key::Enter);
+    window->type(second);
+    window->press(Key::Enter);
+    // Empty lines, a megabyte every fifth of a second, for some seconds:
+    // the progress, the megabytes read, changes several times a second.
+    const auto lasting = std::chrono::milliseconds(6500);
+    std::thread writer([&first, lasting] {
+        if (!first.waitForReader()) return;
+        std::string lines;
+        for (int i = 0; i < 2048; ++i) lines += "\r\n";
+        for (const auto end = Clock::now() + lasting; Clock::now() < end;) {
+            for (int i = 0; i < 256; ++i)
+                if (!first.write(lines)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        first.close();
+    });
+    liveChanges = 0;
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                                               &liveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    std::vector<std::string> shown;
+    for (int ms = 600; ms < 6800; ms += 100)
+        window->at(ms, [&] {
+            const std::string status = window->text("Label7");
+            if (shown.empty() || shown.back() != status) shown.push_back(status);
+        });
+    const Clock::time_point started = Clock::now();
+    window->click("Button1");
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    writer.join();
+    settle();
+    UnhookWinEvent(hook);
+    std::printf("a run of %.1f s showed %zu statuses, of which %d were read out\n", seconds, shown.size(), liveChanges);
+
+    EXPECT_EQ(window->text("Label7"), kDone);
+    EXPECT_GE(shown.size(), 10u) << "the progress changed often";
+    // The first progress at half a second, then one every five seconds at
+    // most, and the end.
+    EXPECT_GE(liveChanges, 2);
+    EXPECT_LE(liveChanges, 1 + static_cast<int>((seconds - 0.5) / 5) + 1);
 }

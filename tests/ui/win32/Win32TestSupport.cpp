@@ -1,6 +1,9 @@
 #include "Win32TestSupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -45,6 +48,27 @@ void settle() {
     do {
         toolkit::win32::dispatchWaitingMessages();
     } while (HIWORD(GetQueueStatus(kWork)) != 0);
+}
+
+void onAnotherThread(const std::function<void()>& work) {
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread other([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        CoUninitialize();
+        done = true;
+    });
+    while (!done) {
+        settle();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    other.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 bool waitUntilActive(HWND window) {

@@ -50,6 +50,12 @@ void sendWheel(HWND window, int delta);
 // Runs `input` from the event loop once `window` is the active one.
 void whenActive(HWND window, std::function<void()> input);
 
+// Runs `work` on a thread of its own, in COM's multithreaded apartment, as
+// assistive technology's calls come from another program, while this
+// thread, the window's, handles its messages and so answers them; raises
+// again what `work` raised.
+void onAnotherThread(const std::function<void()>& work);
+
 // An error box as the system shows it.
 struct ShownBox {
     HWND window = nullptr;
