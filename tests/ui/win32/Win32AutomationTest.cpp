@@ -9,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
+#include "ReaderProgram.h"
 #include "Win32TestSupport.h"
 #include "support/OtherProcess.h"
 #include "support/TempDir.h"
@@ -117,26 +116,6 @@ ITextRangeProvider* selectionOf(ITextProvider* text) {
     first->QueryInterface(kTextRangeProviderId, reinterpret_cast<void**>(&range));
     first->Release();
     return range;
-}
-
-// What the other program read: each line split at its tabs.
-std::vector<std::vector<std::string>> readBack(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::vector<std::string>> lines;
-    for (std::string line; std::getline(file, line);) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
-std::wstring readerProgram() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring program = path;
-    return program.substr(0, program.find_last_of(L"\\/") + 1) + L"automation_reader.exe";
 }
 
 // Waits for the other program to end, while this thread answers it.
