@@ -1,9 +1,9 @@
 #include "ReaderProgram.h"
 
-#include <windows.h>
-
 #include <fstream>
 #include <sstream>
+
+#include "Win32TestSupport.h"
 
 std::wstring readerProgram() {
     wchar_t path[MAX_PATH] = {};
@@ -22,4 +22,32 @@ std::vector<std::vector<std::string>> readBack(const std::string& path) {
         lines.push_back(fields);
     }
     return lines;
+}
+
+namespace {
+
+// Rounds of 10 ms, in which the messages are handled as they come.
+bool answerWhile(const std::function<bool()>& done, int seconds, DWORD handles, const HANDLE* waited) {
+    for (int round = 0; round < seconds * 100; ++round) {
+        if (done()) return true;
+        settle();
+        if (MsgWaitForMultipleObjectsEx(handles, waited, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 &&
+            handles)
+            return true;
+    }
+    return done();
+}
+
+}  // namespace
+
+bool answerUntil(const std::function<bool()>& done, int seconds) { return answerWhile(done, seconds, 0, nullptr); }
+
+bool answerUntilSet(HANDLE event, int seconds) {
+    return answerWhile([] { return false; }, seconds, 1, &event);
+}
+
+std::optional<DWORD> answerUntilExit(OtherProcess& reader, int seconds) {
+    std::optional<DWORD> code;
+    answerUntil([&] { return (code = reader.waitForExit(0)).has_value(); }, seconds);
+    return code;
 }

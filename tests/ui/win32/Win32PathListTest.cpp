@@ -20,7 +20,6 @@
 #include "platform/toolkit/TEdit.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Edit.h"
-#include "support/OtherProcess.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
 #include "ui/WindowTexts.h"
@@ -90,11 +89,7 @@ protected:
     // Types `text` into the focused box and waits for its list.
     void typeAndWait(const std::string& text) {
         sendCharacters(widen(text));
-        for (int round = 0; round < 500 && !(list() && IsWindowVisible(list())); ++round) {
-            settle();
-            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        }
-        ASSERT_TRUE(list() && IsWindowVisible(list())) << "the list came up";
+        ASSERT_TRUE(answerUntil([this] { return list() && IsWindowVisible(list()); }, 5)) << "the list came up";
     }
     void key(WORD virtualKey) {
         sendKey(virtualKey);
@@ -248,11 +243,7 @@ TEST_F(Win32PathList, AnotherProgramHearsEachSuggestionWalkedAndTheBoxAgainOnceN
     const std::string output = folder.path("heard.txt");
     OtherProcess reader(readerProgram(), {windowsPathOf(output), L"--follow", std::to_wstring(GetCurrentProcessId()),
                                           widen(names + "-ready"), widen(names + "-stop")});
-    bool listening = false;
-    for (int round = 0; round < 1000 && !listening; ++round) {
-        settle();
-        listening = MsgWaitForMultipleObjectsEx(1, &ready, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
-    }
+    const bool listening = answerUntilSet(ready, 10);
     CloseHandle(ready);
     ASSERT_TRUE(listening);
 
@@ -293,21 +284,13 @@ TEST_F(Win32PathList, AnotherProgramHearsEachSuggestionWalkedAndTheBoxAgainOnceN
         // Until the other program has read what the events named: it asks
         // this thread, which answers while it waits.
         std::vector<Heard> heard;
-        for (int round = 0; round < 500 && heard.size() < expected.size(); ++round) {
-            settle();
-            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            heard = readBack(output);
-        }
+        answerUntil([&] { return (heard = readBack(output)).size() >= expected.size(); }, 5);
         ASSERT_EQ(heard, expected);
     }
     EXPECT_EQ(form.Edit1.text(), dir + "alp") << "walking the list changed no text";
     SetEvent(stop);
     CloseHandle(stop);
-    for (int round = 0; round < 500 && !reader.waitForExit(0); ++round) {
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    EXPECT_EQ(reader.waitForExit(0), DWORD{0});
+    EXPECT_EQ(answerUntilExit(reader, 5), DWORD{0});
     EXPECT_EQ(readBack(output).size(), expected.size()) << "and nothing else was heard";
 }
 
