@@ -1,5 +1,6 @@
 // One comparison run over two files, into result places that keep nothing.
-// Prints the run's time in milliseconds and the process's peak memory. Built
+// Prints the run's time in milliseconds, the process's peak memory and the
+// bytes of the lines the run put into the panes (what a window shows). Built
 // for both systems: the Windows one runs under Wine beside the Linux one.
 
 #ifdef _WIN32
@@ -18,8 +19,9 @@
 namespace {
 
 struct DiscardingPane : comparison::LinePane {
+    unsigned long long bytes = 0;  // of the lines appended
     void clear() override {}
-    void appendLine(std::string_view) override {}
+    void appendLine(std::string_view line) override { bytes += line.size(); }
 };
 
 struct DiscardingText : comparison::TextPlace {
@@ -58,6 +60,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.1f ms, peak %ld KiB\n", elapsed.count(), peakKibibytes());
+    std::printf("%.1f ms, peak %ld KiB, shown %llu bytes\n", elapsed.count(), peakKibibytes(), pane.bytes);
     return 0;
 }

@@ -10,6 +10,10 @@
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked: the time of each key, from its key
 //       events until the window has painted what changed.
+//   window_bench --startup      the start-up piece by piece: the toolkit,
+//       the window description read, the window built from it, shown until
+//       it is mapped, and painted (what comes before main() and what the
+//       display adds, display_bench measures from outside).
 // The first figure printed is the one bench/run reads.
 
 #include <QAbstractButton>
@@ -18,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +32,9 @@
 #include <vector>
 
 #include "WindowBenchSupport.h"
+#include "platform/toolkit/FormDescription.h"
 #include "platform/toolkit/qt/TextPane.h"
+#include "ui/Embedded.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -154,7 +161,36 @@ int timeKeys(TForm1& form, QWidget* window) {
 
 }  // namespace
 
+int timeStartUp(char** argv) {
+    QElapsedTimer timer;
+    timer.start();
+    int qtArgc = 1;
+    toolkit::TApplication application(qtArgc, argv);
+    const double applicationMs = millisecondsOf(timer);
+    timer.restart();
+    toolkit::parseFormDescription(embedded::unit1Form(), "Unit1.form.json");
+    const double descriptionMs = millisecondsOf(timer);
+    timer.restart();
+    TForm1& form = startUp(application);
+    const double formMs = millisecondsOf(timer);
+    QWidget* window = dynamic_cast<QWidget*>(&form.peer());
+    timer.restart();
+    form.peer().show(toolkit::ShowCommand::Normal);
+    while (!window->windowHandle() || !window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    const double mappedMs = millisecondsOf(timer);
+    timer.restart();
+    QCoreApplication::processEvents();  // the paint that the mapping asked for
+    const double paintedMs = millisecondsOf(timer);
+    std::printf("%.1f ms in all: the toolkit %.1f ms, the window description read %.1f ms, the window built %.1f ms"
+                " (its description read included), shown until mapped %.1f ms, painted %.1f ms\n",
+                applicationMs + formMs + mappedMs + paintedMs, applicationMs, descriptionMs, formMs, mappedMs,
+                paintedMs);
+    std::fflush(stdout);
+    application.halt(0);
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) return timeStartUp(argv);
     const bool keys = keysAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.
