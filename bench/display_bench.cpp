@@ -171,20 +171,19 @@ public:
         xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(connection_);
     }
-    // The longest a ping waited for its answer; one still unanswered counts
-    // as long as it has waited.
-    double longestPingMs() const {
+    // The longest a ping waited for its answer, one still unanswered as
+    // long as it has waited; and when it was sent.
+    double longestPingMs(Clock::time_point& sent) const {
         double longest = 0;
         for (std::size_t i = 0; i < pingsSent_.size(); ++i) {
             const Clock::time_point answer = i < pingsAnswered_.size() && pingsAnswered_[i] ? *pingsAnswered_[i] : Clock::now();
-            longest = std::max(longest, msBetween(pingsSent_[i], answer));
+            if (msBetween(pingsSent_[i], answer) < longest) continue;
+            longest = msBetween(pingsSent_[i], answer);
+            sent = pingsSent_[i];
         }
         return longest;
     }
     std::size_t pings() const { return pingsSent_.size(); }
-    std::size_t answered() const {
-        return static_cast<std::size_t>(std::count_if(pingsAnswered_.begin(), pingsAnswered_.end(), [](const auto& a) { return a.has_value(); }));
-    }
 
 private:
     xcb_atom_t atom(const char* name) {
@@ -368,9 +367,11 @@ int main(int argc, char** argv) {
     waitUntilQuiet(display, kRunQuiet, program, true, std::chrono::minutes(5));
     const double runMs = msBetween(pressed, *display.lastPaint());
     const long peakKiB = statusKiB(program, "VmHWM:");
+    Clock::time_point longestSent = pressed;
+    const double longestPingMs = display.longestPingMs(longestSent);
     std::printf("%.1f ms from Enter to the last paint; memory before %ld KiB, peak %ld KiB; longest ping answer %.1f ms"
-                " (%zu pings, %zu answered); start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
-                runMs, beforeKiB, peakKiB, display.longestPingMs(), display.pings(), display.answered(), paintedMs, mappedMs);
+                " (of %zu, sent %.0f ms after the Enter); start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
+                runMs, beforeKiB, peakKiB, longestPingMs, display.pings(), msBetween(pressed, longestSent), paintedMs, mappedMs);
     endCommand(child);
     return 0;
 }

@@ -4,7 +4,8 @@
 //       compare button until the window has painted the result; the
 //       process's memory before the click and at its peak; then how long End
 //       on the first file's longest line takes, with painting, how long the
-//       report pane takes to lay out and paint its lines anew, how long
+//       report pane takes to lay out and paint its lines anew (and the
+//       longest it holds the window meanwhile), how long
 //       scrolling the panes through the whole result takes, to show that the
 //       window stays usable, and how long closing takes.
 //   window_bench --keys         typing a path into the first path box with
@@ -91,13 +92,23 @@ double timeEndOfLongestLine(toolkit::qt::TextPane* pane) {
     return millisecondsOf(timer);
 }
 
-// The report pane's lines set anew, laid out and painted.
-double timeReportAnew(toolkit::TMemo& report) {
+// The report pane's lines set anew, laid out and painted, the layout's
+// pieces included; `longestMs` gets the longest the window's thread was
+// held at a time.
+double timeReportAnew(toolkit::TMemo& report, double& longestMs) {
     const std::vector<std::string> lines = report.lines();
     auto* pane = widgetOf<toolkit::qt::TextPane>(report);
     QElapsedTimer timer;
     timer.start();
     report.setLines(lines);
+    pane->viewport()->repaint();
+    longestMs = millisecondsOf(timer);
+    while (pane->layingOut()) {
+        QElapsedTimer piece;
+        piece.start();
+        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, millisecondsOf(piece));
+    }
     pane->viewport()->repaint();
     return millisecondsOf(timer);
 }
@@ -120,7 +131,8 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     }
     const double endMs = timeEndOfLongestLine(widgetOf<toolkit::qt::TextPane>(form.Memo1));
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
-    const double reportMs = timeReportAnew(form.Memo3);
+    double reportHoldMs = 0;
+    const double reportMs = timeReportAnew(form.Memo3, reportHoldMs);
     const double scrollReportMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo3));
     const double scrollPaneMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo1));
     timer.restart();
@@ -128,9 +140,9 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     QCoreApplication::processEvents();
     const double closeMs = millisecondsOf(timer);
     std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
-                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes); scrolling through the report pane"
-                " %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
-                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, scrollReportMs,
+                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time;"
+                " scrolling through the report pane %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
+                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs, scrollReportMs,
                 scrollPaneMs, closeMs);
     return 0;
 }
