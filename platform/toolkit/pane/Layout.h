@@ -154,6 +154,7 @@ private:
     void wrapPiece(std::size_t bytes);
     std::size_t knownRows() const noexcept;  // rows broken, in pieces
     std::size_t estimatedRows() const noexcept;
+    std::size_t rowsOf(std::uint64_t bytes) const noexcept;  // by estimate
     // In pieces: breaks on until `row` is known, or the lines before `line`
     // and `line` up to `column`.
     void wrapToRow(std::size_t row);

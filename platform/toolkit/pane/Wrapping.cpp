@@ -134,6 +134,11 @@ void Layout::wrapPiece(std::size_t bytes) {
             bool done = true;
             if (from > 0 || !fitsOneRow(line)) {
                 try {
+                    // A long line's breaks get their room at once, by estimate:
+                    // a line that cannot be broken in memory fails here, before
+                    // the memory is taken a piece at a time.
+                    if (from == 0 && line.size() >= kPieceBytes)
+                        wrapped.breaks.reserve(wrapped.breaks.size() + rowsOf(line.size()));
                     done = breakOn(breaking, wrapped.breaks, bytes - spent);
                 } catch (const std::bad_alloc&) {
                     // This line shows unbroken, and what its breaks took is given back.
@@ -166,14 +171,15 @@ std::size_t Layout::knownRows() const noexcept {
     return wrapped_.firstRow.back() + (wrapped_.breaks.size() - wrapped_.breaking.firstBreak);
 }
 
-// The rows broken, the unfinished one, and for the bytes not yet placed as
-// many rows as they fill at the font's average width.
+// As many rows as the bytes fill at the font's average width.
+std::size_t Layout::rowsOf(std::uint64_t bytes) const noexcept {
+    return static_cast<std::size_t>(bytes * static_cast<std::uint64_t>(advances_.average()) /
+                                    static_cast<std::uint64_t>(wrapWidth_));
+}
+
+// The rows broken, the unfinished one, and the rows of the bytes not yet placed.
 std::size_t Layout::estimatedRows() const noexcept {
     const Breaking& breaking = wrapped_.breaking;
-    const auto rowsOf = [this](std::uint64_t bytes) {
-        return static_cast<std::size_t>(bytes * static_cast<std::uint64_t>(advances_.average()) /
-                                        static_cast<std::uint64_t>(wrapWidth_));
-    };
     const std::size_t left = document_.bytes(breaking.line).size() - breaking.point.byte;
     const std::size_t linesAfter = document_.lineCount() - breaking.line - 1;
     return knownRows() + 1 + rowsOf(left) + linesAfter + rowsOf(wrapped_.bytesAfter);
