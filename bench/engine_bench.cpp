@@ -1,6 +1,7 @@
 // One comparison run over two files, into result places that keep nothing.
 // Prints the run's time in milliseconds, the process's peak memory and the
-// bytes of the lines the run put into the panes (what a window shows). Built
+// bytes of the lines the run put into the panes (what a window shows) and
+// the line total. Built
 // for both systems: the Windows one runs under Wine beside the Linux one.
 
 #ifdef _WIN32
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "comparison/ComparisonRun.h"
 #include "platform/errors/Exception.h"
@@ -26,6 +28,11 @@ struct DiscardingPane : comparison::LinePane {
 
 struct DiscardingText : comparison::TextPlace {
     void setText(std::string_view) override {}
+};
+
+struct KeptText : comparison::TextPlace {
+    void setText(std::string_view given) override { text = given; }
+    std::string text;
 };
 
 long peakKibibytes() {
@@ -50,7 +57,8 @@ int main(int argc, char** argv) {
     }
     DiscardingPane pane;
     DiscardingText text;
-    const comparison::ResultPlaces places{pane, pane, text, text, pane};
+    KeptText lineTotal;
+    const comparison::ResultPlaces places{pane, pane, lineTotal, text, pane};
     comparison::TextLineReader first, second;
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -60,6 +68,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.1f ms, peak %ld KiB, shown %llu bytes\n", elapsed.count(), peakKibibytes(), pane.bytes);
+    // The line total last but one, where bench/run looks for it.
+    std::printf("%.1f ms, peak %ld KiB, shown %llu bytes, %s lines\n", elapsed.count(), peakKibibytes(), pane.bytes,
+                lineTotal.text.c_str());
     return 0;
 }

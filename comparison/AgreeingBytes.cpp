@@ -15,15 +15,15 @@ using lanes::mask;
 using lanes::sixteenAt;
 #endif
 
-// agreeingLength over stretches that lie in one piece each, the first of
-// them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
-std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint32_t roomA, const unsigned char* b,
-                             [[maybe_unused]] std::uint32_t roomB,
-                             std::uint32_t size, std::uint32_t at, CarriageReturns& found) {
-    std::uint32_t done = 0;
 #if defined(__SSE2__)
+// The first part of agreeingLength, 64 bytes at a time: answers how many
+// bytes of a and b, a multiple of 64, agree and hold no 26, with their
+// carriage returns put into `found` from byte `at` of the whole on.
+std::uint32_t agreeingRounds(const unsigned char* a, const unsigned char* b, std::uint32_t size, std::uint32_t at,
+                             CarriageReturns& found) {
     const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
     const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    std::uint32_t done = 0;
     // The carriage returns are counted in byte lanes as well, at most four
     // a lane a round: the lanes are summed every 63 rounds, and at the end.
     __m128i counts = _mm_setzero_si128();
@@ -59,6 +59,20 @@ std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint3
         if (++rounds == 63) sumCounts();
     }
     sumCounts();
+    return done;
+}
+#endif
+
+// agreeingLength over stretches that lie in one piece each, the first of
+// them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
+std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint32_t roomA, const unsigned char* b,
+                             [[maybe_unused]] std::uint32_t roomB,
+                             std::uint32_t size, std::uint32_t at, CarriageReturns& found) {
+    std::uint32_t done = 0;
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    done = agreeingRounds(a, b, size, at, found);
     // Sixteen at a time; the last few too where sixteen may be read, the
     // bits past the end cleared.
     for (; done < size && roomA - done >= 16 && roomB - done >= 16; done += 16) {

@@ -59,19 +59,6 @@ public:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
     std::uint32_t lastBefore(std::uint32_t end) const noexcept;
 
-    // Whether a bit of [from, end) is set.
-    bool anyIn(std::uint32_t from, std::uint32_t end) const noexcept {
-        if (from >= end) return false;
-        const std::uint32_t first = from / kWordBits, last = (end - 1) / kWordBits;
-        const Word fromMask = ~Word{0} << (from % kWordBits);
-        const Word endMask = ~Word{0} >> (kWordBits - 1 - (end - 1) % kWordBits);
-        if (first == last) return (words_[first] & fromMask & endMask) != 0;
-        if (words_[first] & fromMask) return true;
-        for (std::uint32_t word = first + 1; word < last; ++word)
-            if (words_[word]) return true;
-        return (words_[last] & endMask) != 0;
-    }
-
     // How many bits were put since the last beginning anew.
     std::uint64_t count = 0;
 

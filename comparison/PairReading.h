@@ -32,8 +32,8 @@ protected:
 // is there, with the check after each operation: the result, the failures
 // and where they come are those of doing exactly that. Stretches on which
 // both inputs agree are counted instead of read line by line, but each
-// reader still asks the system for the same blocks, in the same order of
-// the two. Both readers must be open. Answers the number of pairs read.
+// reader still asks the system for the same blocks, in the same order. Both
+// readers must be open. Answers the number of pairs read.
 std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences);
 
 }  // namespace comparison

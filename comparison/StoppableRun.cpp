@@ -1,6 +1,6 @@
 #include "StoppableRun.h"
 
-#include "platform/files/FileServices.h"
+#include "platform/files/ProgramServices.h"
 
 namespace comparison {
 

@@ -6,7 +6,7 @@
 
 #include "ByteLanes.h"
 #include "IoCheck.h"
-#include "platform/files/FileServices.h"
+#include "platform/files/ProgramServices.h"
 
 namespace comparison {
 
@@ -14,6 +14,33 @@ namespace {
 
 void setPendingSystemError() {
     setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
+}
+
+// The index of the first 13 or 26 in bytes[0, size), or size; `size` is a
+// multiple of 16.
+std::uint32_t firstLineStop(const unsigned char* bytes, std::uint32_t size) noexcept {
+#if defined(__SSE2__)
+    const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+    const __m128i endOfText = _mm_set1_epi8(static_cast<char>(kEndOfText));
+    const auto stops = [&](const unsigned char* at) {
+        const __m128i sixteen = lanes::sixteenAt(at);
+        return _mm_or_si128(_mm_cmpeq_epi8(sixteen, carriageReturn), _mm_cmpeq_epi8(sixteen, endOfText));
+    };
+    std::uint32_t at = 0;
+    for (; size - at >= 64; at += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(stops(bytes + at), stops(bytes + at + 16)),
+                                         _mm_or_si128(stops(bytes + at + 32), stops(bytes + at + 48)));
+        if (lanes::mask(any)) break;
+    }
+    for (; at < size; at += 16)
+        if (const std::uint32_t found = lanes::mask(stops(bytes + at)))
+            return at + static_cast<std::uint32_t>(std::countr_zero(found));
+    return size;
+#else
+    std::uint32_t at = 0;
+    while (at < size && bytes[at] != kCarriageReturn && bytes[at] != kEndOfText) ++at;
+    return at;
+#endif
 }
 
 }  // namespace
@@ -86,7 +113,7 @@ void TextLineReader::open() {
     stopsMarked_ = false;
     if (!path_.empty()) {
         source_ = Source::File;
-        if (path_.size() > kMaxPathLength || path_.find('\0') != std::string::npos) {
+        if (path_.find('\0') != std::string::npos || files::PathLength(path_.c_str()) > kMaxPathLength) {
             // Cut to what the system takes, it would name another file.
             setPendingIOResult(kInvalidPath);
             state_ = State::Closed;
@@ -123,7 +150,7 @@ bool TextLineReader::fetchBlock() {
         }
         count = 0;  // a writer that went away ends the input
     }
-    bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
+    countFetched(count);
     if (count == 0) {
         // The end of the input: from now on every step meets this 26, and
         // the system is never asked again.
@@ -134,6 +161,10 @@ bool TextLineReader::fetchBlock() {
     return true;
 }
 
+void TextLineReader::countFetched(std::uint64_t bytes) noexcept {
+    bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
+
 const unsigned char* TextLineReader::blocksAhead(std::uint32_t& size) const noexcept {
     const unsigned char* bytes = nullptr;
     files::DWORD count = 0;
@@ -142,24 +173,44 @@ const unsigned char* TextLineReader::blocksAhead(std::uint32_t& size) const noex
     return bytes;
 }
 
-void TextLineReader::takeBlockAhead() noexcept { files::TakeReadAhead(handle_, kBlockSize); }
-
-void TextLineReader::holdBlock(const unsigned char* block, std::uint32_t position, std::uint32_t taken) noexcept {
-    bytesRead_.store(bytesRead_.load(std::memory_order_relaxed) + std::uint64_t{taken} * kBlockSize,
-                     std::memory_order_relaxed);
-    std::memcpy(buffer_, block, kBlockSize);
+void TextLineReader::advance(std::uint32_t count) noexcept {
+    if (count <= held()) {
+        position_ += count;
+        return;
+    }
+    count -= held();
+    const std::uint32_t blocks = (count + kBlockSize - 1) / kBlockSize;
+    std::uint32_t size = 0;
+    const unsigned char* ahead = blocksAhead(size);
+    std::memcpy(buffer_, ahead + (blocks - 1) * kBlockSize, kBlockSize);
+    files::TakeReadAhead(handle_, kBlockSize, blocks);
+    countFetched(std::uint64_t{blocks} * kBlockSize);
     end_ = kBlockSize;
-    position_ = position;
+    position_ = count - (blocks - 1) * kBlockSize;
     stopsMarked_ = false;
+}
+
+template <typename TakePiece>
+void TextLineReader::takeLineBlocksAhead(TakePiece& takePiece) {
+    std::uint32_t size = 0;
+    const unsigned char* ahead = blocksAhead(size);
+    const std::uint32_t blocks = firstLineStop(ahead, size) / kBlockSize;
+    if (blocks == 0) return;
+    takePiece(reinterpret_cast<const char*>(ahead), std::size_t{blocks} * kBlockSize);
+    files::TakeReadAhead(handle_, kBlockSize, blocks);
+    countFetched(std::uint64_t{blocks} * kBlockSize);
 }
 
 template <typename TakePiece>
 inline void TextLineReader::readContent(TakePiece takePiece) {
     while (haveByte()) {
+        const std::uint32_t from = position_;
         const std::uint32_t stop = nextLineStop();
-        takePiece(reinterpret_cast<const char*>(buffer_ + position_), stop - position_);
+        takePiece(reinterpret_cast<const char*>(buffer_ + from), stop - from);
         position_ = stop;
         if (position_ < end_) break;
+        // A line longer than a block: its next blocks perhaps in one piece.
+        if (from == 0) takeLineBlocksAhead(takePiece);
     }
 }
 
@@ -224,10 +275,11 @@ bool TextLineReader::readLineComparing(std::string_view other, Line& line) {
         consumeLineEnd();
         return same;
     }
-    return compareRestOfLine(other, 0, line);
+    return compareRestOfLine(other, line);
 }
 
-bool TextLineReader::compareRestOfLine(std::string_view other, std::size_t matched, Line& line) {
+bool TextLineReader::compareRestOfLine(std::string_view other, Line& line) {
+    std::size_t matched = 0;
     bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
         if (same) {

@@ -28,7 +28,9 @@ class TextLineReader {
 public:
     // Every fetch asks the system for exactly this many bytes.
     static constexpr std::uint32_t kBlockSize = 128;
-    // The longest path that can be opened; a longer one is refused.
+    // The longest path that can be opened, as the system counts it
+    // (files::PathLength: characters, or UTF-16 units on Windows); a longer
+    // one is refused.
     static constexpr std::size_t kMaxPathLength = 259;
 
     TextLineReader() = default;
@@ -42,8 +44,8 @@ public:
 
     // Opens the assigned file, or the standard input for an empty path. An
     // open reader is closed first; a failure of that close stays pending but
-    // does not stop the open. A path longer than kMaxPathLength bytes, or
-    // one holding a zero byte, opens nothing: 3, as for a path the system
+    // does not stop the open. A path longer than kMaxPathLength, or one
+    // holding a zero byte, opens nothing: 3, as for a path the system
     // cannot find. Pending: 102, 3, or the system's error number.
     void open();
 
@@ -92,10 +94,29 @@ public:
         return {bytesRead_.load(std::memory_order_relaxed), size_.load(std::memory_order_relaxed)};
     }
 
-private:
-    // Reads two readers in step, pair by pair, over their buffers at once.
-    friend class PairReader;
+    // For reading two inputs in step (PairReading.h), over what the reader
+    // holds and what its file layer holds read ahead, without copying:
+    //
+    // The bytes of the buffer not yet consumed: held() of them from
+    // heldBytes() on, and kScanRoom more that may be read (their values
+    // mean nothing).
+    std::uint32_t held() const noexcept { return end_ - position_; }
+    const unsigned char* heldBytes() const noexcept { return buffer_ + position_; }
+    // The whole blocks that the file layer holds read ahead past the
+    // buffer, which the next fetches would get without asking the system:
+    // where they lie, and their size (0 when there are none).
+    const unsigned char* blocksAhead(std::uint32_t& size) const noexcept;
+    // Consumes `count` bytes: those held, and past them those of the blocks
+    // ahead, at most all of them. The blocks that it reaches into are taken
+    // as that many fetches would take them, and the last becomes the buffer.
+    void advance(std::uint32_t count) noexcept;
+    // Whether both read the same input, whose blocks they then take in turn.
+    bool sharesInputWith(const TextLineReader& other) const noexcept { return handle_ == other.handle_; }
 
+    // Room for reading 16 bytes at a time from any place of the block.
+    static constexpr std::uint32_t kScanRoom = 16;
+
+private:
     enum class State { Unassigned, Closed, Open };
     enum class Source { File, StandardInput };
 
@@ -105,17 +126,20 @@ private:
     bool fetchBlock();
     // Content of a line: hands every run of bytes up to the next 13 or 26
     // to takePiece(const char*, size_t); that 13 or 26 stays unconsumed.
+    // The whole blocks read ahead that the line fills go in one piece.
     template <typename TakePiece> void readContent(TakePiece takePiece);
+    // Takes the whole blocks read ahead that hold no 13 or 26 as one piece
+    // of a line, as fetching them one by one would; the buffer is used up.
+    template <typename TakePiece> void takeLineBlocksAhead(TakePiece& takePiece);
     // Line end: up to and including the next 13, stopping before a 26, and
     // a 10 right after that 13.
     void consumeLineEnd();
     // The rest of a line whose beginning is in `line` already: what a read
     // line does after its first fetch.
     void readRestOfLine(Line& line);
-    // The rest of a line whose first `matched` bytes were found equal to the
-    // beginning of `other`: what readLineComparing does after its first
-    // fetch. Fills `line` only when the whole line differs from `other`.
-    bool compareRestOfLine(std::string_view other, std::size_t matched, Line& line);
+    // The rest of a line that readLineComparing compares with `other`.
+    // Fills `line` only when the whole line differs from `other`.
+    bool compareRestOfLine(std::string_view other, Line& line);
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.
@@ -129,20 +153,8 @@ private:
     // Whether the next line, with its line end, lies in the buffer, so that
     // reading it takes no fetch; then `stop` is the index of its 13 or 26.
     bool lineLiesInBuffer(std::uint32_t& stop) noexcept;
-    std::uint32_t held() const noexcept { return end_ - position_; }
-
-    // The whole blocks that the file layer holds read ahead past the
-    // buffer, which the next fetches would get without asking the system:
-    // where they lie, and their size (0 when there are none).
-    const unsigned char* blocksAhead(std::uint32_t& size) const noexcept;
-    // Takes the next of those blocks, as a fetch does, without copying it.
-    void takeBlockAhead() noexcept;
-    // Makes the last of `taken` blocks taken so the buffer, as if fetched,
-    // with the next byte to consume at `position`.
-    void holdBlock(const unsigned char* block, std::uint32_t position, std::uint32_t taken) noexcept;
-
-    // Room for reading 16 bytes at a time from any place of the block.
-    static constexpr std::uint32_t kScanRoom = 16;
+    // Adds bytes fetched to the progress.
+    void countFetched(std::uint64_t bytes) noexcept;
 
     State state_ = State::Unassigned;
     Source source_ = Source::File;   // meaningful while open

@@ -1,6 +1,6 @@
 // The text line reader over the system's files through the POSIX layer, on
-// a file whose fuzzed bytes lie across the end of the layer's first window
-// of it: every line and every answer as the model says.
+// a file whose fuzzed bytes lie across the end of the layer's first fill of
+// its read-ahead: every line and every answer as the model says.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ReaderOperations.h"
-#include "platform/files/MappedWindow.h"
+#include "platform/files/ReadAhead.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FuzzedDataProvider data(bytes, size);
     comparison::setPendingIOResult(0);
     // Long lines before the fuzzed bytes, which begin up to a few hundred
-    // bytes before the end of the first window.
+    // bytes before the end of the first fill.
     static const std::string lines = [] {
         std::string text;
-        while (text.size() < files::kMappedWindowSize)
+        while (text.size() < files::ReadAhead::kSize)
             text += std::to_string(text.size()) + std::string(1000, 'x') + "\r\n";
         return text;
     }();
-    const std::size_t before = files::kMappedWindowSize - data.ConsumeIntegralInRange<std::size_t>(0, 400);
+    const std::size_t before = files::ReadAhead::kSize - data.ConsumeIntegralInRange<std::size_t>(0, 400);
     model::Input input;
     input.bytes = lines.substr(0, before) + data.ConsumeRandomLengthString(2048);
     writeFile(input.bytes);

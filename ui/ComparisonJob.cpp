@@ -1,13 +1,7 @@
 #include "ComparisonJob.h"
 
+#include "ProgressText.h"
 #include "comparison/ComparisonRun.h"
-
-namespace {
-
-constexpr std::string_view kProgressPrefix = "Идёт сравнение... ";
-constexpr std::uint64_t kMegabyte = 1 << 20;
-
-}  // namespace
 
 ComparisonJob::ComparisonJob(comparison::TextLineReader& firstReader, comparison::TextLineReader& secondReader,
                              std::string firstPath, std::string secondPath, const ResultControls& controls)
@@ -48,15 +42,4 @@ void ComparisonJob::stop() noexcept {
     if (stoppable_) stoppable_->stop();
 }
 
-std::string ComparisonJob::progress() const {
-    const comparison::TextLineReader::Progress progress = firstReader_.progress();
-    std::string text(kProgressPrefix);
-    if (progress.size >= 0) {
-        const auto size = static_cast<std::uint64_t>(progress.size);
-        const std::uint64_t percent = size == 0 ? 100 : std::min<std::uint64_t>(100, progress.bytesRead * 100 / size);
-        text += std::to_string(percent) + "%";
-    } else {
-        text += std::to_string(progress.bytesRead / kMegabyte) + " МБ";
-    }
-    return text;
-}
+std::string ComparisonJob::progress() const { return progressText(firstReader_.progress()); }

@@ -18,8 +18,7 @@ public:
 
     void run(toolkit::WindowThread& window) override;
     void stop() noexcept override;
-    // "Идёт сравнение... N%" by the first file's bytes read out of its size,
-    // or "... N МБ" of it read where it has no size.
+    // The first reader's progress (ProgressText.h).
     std::string progress() const override;
 
 private:

@@ -3,7 +3,8 @@
 // signatures and numbers of the Windows file API, so that the reader's code
 // reads like the rules it follows. On Windows they forward to the system; on
 // POSIX they are a layer of ours (FileServicesPosix.cpp). Tests link a
-// scripted backend in their place.
+// scripted backend in their place. The services that are the program's own
+// are in ProgramServices.h.
 
 #include <cstdint>
 
@@ -53,39 +54,5 @@ DWORD GetLastError();
 // The size of a file on a disk, as a plain number. Anything else (a pipe, a
 // terminal, a device) has none: ERROR_INVALID_FUNCTION.
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize);
-
-// Not services of the system's either: the program's own, so that the reader
-// can look at what the layer has read ahead where it lies, instead of
-// copying it out block by block.
-//
-// The bytes that the next ReadFile calls on the handle get without asking
-// the system: where they are, and how many (0 when none are held). They
-// stay where they are until a ReadFile has to ask the system again.
-BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count);
-// What a ReadFile of `count` bytes, all of them among those PeekReadAhead
-// shows, does, without copying them anywhere. Cannot fail.
-void TakeReadAhead(HANDLE file, DWORD count);
-
-// Not a service of the system's: the program's own, for a run on a thread
-// of its own that the user may stop. While one lives on a thread, any other
-// thread can stop that thread's reads: a read that waits for input, and
-// every later one, fail with ERROR_OPERATION_ABORTED. (Windows: over
-// CancelSynchronousIo, which wakes only a read that has begun; stop() is
-// therefore to be repeated until the reading thread is done.)
-class StoppableReads {
-public:
-    StoppableReads();  // on the reading thread
-    ~StoppableReads();
-    StoppableReads(const StoppableReads&) = delete;
-    StoppableReads& operator=(const StoppableReads&) = delete;
-
-    // From any thread, any number of times.
-    void stop() noexcept;
-
-    struct State;  // the layer's own
-
-private:
-    State* state_;
-};
 
 }  // namespace files

@@ -19,39 +19,44 @@
 //
 // Share modes: POSIX has none, and advisory locks bind only programs that
 // ask for them, so the layer takes no lock. While a file is read, others may
-// write to it or delete it. Where
-// Windows refuses the writer, this layer notices the writing instead: what
-// identifies a regular file's content (device, inode, size, modification
-// and change times) is taken at open and compared when a read meets the
-// end, and at close. A file that changed, or that ended before the size it
-// had at open, fails that operation with 32, the number Windows gives while
-// another program holds the file; a file deleted while held still reads to
-// its end, where the change of its change time fails the read. Reading by
-// others changes nothing of it; pipes, terminals and devices, and the
-// standard input, are not looked at.
+// write to it, rename it or delete it. Where Windows refuses the writer,
+// this layer notices the writing instead: what identifies a regular file's
+// content (device, inode, size and modification time) is taken at open and
+// compared when a read meets the end, and at close. A file that changed
+// fails that operation with 32, the number Windows gives while another
+// program holds the file; so does one that ended before the size it had at
+// open, except on the file systems whose files have sizes that are not
+// their content (sysfs, procfs and their kind: a pseudo-file of a few bytes
+// has a size of 4096, or 0). The change time is not looked at: a rename,
+// a new link or a deletion moves it without changing a byte that is read,
+// and writing moves the modification time too. Reading by others changes
+// nothing of it; pipes, terminals and devices, and the standard input, are
+// not looked at.
 //
 // Reads: every handle keeps a read-ahead of its own (ReadAhead.h), refilled
 // by one read() only when it is used up, and the reader's small requests are
 // served from it. So bytes that came before a failure are always handed out
-// before the failure, which comes at the request where it happened. A
-// regular file's read-ahead is instead a window of it mapped into memory
-// (MappedWindow.h), up to the size it had at open, which spares copying its
-// bytes; past that size, read() takes over. A window whose pages the system
-// cannot give (the file was cut short: 32; or the disk failed: 1117) fails
-// the request that met it and every later one.
+// before the failure, which comes at the request where it happened. Files
+// are not mapped into memory: measured, plain read() into the read-ahead is
+// faster, a disk that fails under a mapping cannot be stopped, and the
+// holes of a sparse file would be filled.
 //
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995; one
 // that has to wait for a pipe, a terminal or a device waits in poll() for
 // its input or for the stop, whichever comes first.
 
 #include "FileServices.h"
-#include "MappedWindow.h"
+#include "ProgramServices.h"
 #include "ReadAhead.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -108,6 +113,33 @@ DWORD windowsError(int posixError) {
     }
 }
 
+// The bytes of the well-formed UTF-8 character at `bytes`, 0 when there is
+// none (a stray, overlong or cut byte sequence, a surrogate, or a value past
+// U+10FFFF).
+std::size_t utf8CharacterLength(const unsigned char* bytes, std::size_t available) {
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (available < length) return 0;
+    for (std::size_t at = 1; at < length; ++at) {
+        if ((bytes[at] & 0xC0u) != 0x80u) return 0;
+        value = value << 6 | (bytes[at] & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    return overlong || surrogate || value > 0x10FFFF ? 0 : length;
+}
+
 // ENOENT does not say whether the file or a folder above it is missing.
 DWORD missingEntryError(const char* path) {
     const char* slash = std::strrchr(path, '/');
@@ -121,21 +153,45 @@ DWORD missingEntryError(const char* path) {
 // What tells a regular file's content apart, as far as the system keeps it.
 struct Identity {
     explicit Identity(const struct stat& status)
-        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
-          changed(status.st_ctim) {}
+        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim) {}
 
     bool operator==(const Identity& other) const {
-        return device == other.device && inode == other.inode && size == other.size && same(modified, other.modified) &&
-               same(changed, other.changed);
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
-    static bool same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
     dev_t device;
     ino_t inode;
     off_t size;
     timespec modified;
-    timespec changed;
 };
+
+// Whether the files of the file system that holds `fd` have sizes that are
+// their content: false for those whose files the kernel makes up as they
+// are read.
+bool sizesAreContent(int fd) {
+#if defined(__linux__)
+    struct statfs system;
+    if (::fstatfs(fd, &system) != 0) return true;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case 0x62656570:  // configfs, whose number the system's headers lack
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC: return false;
+    default: return true;
+    }
+#else
+    static_cast<void>(fd);
+    return true;
+#endif
+}
 
 struct OpenFile {
     explicit OpenFile(int descriptor) : fd(descriptor) {}
@@ -143,24 +199,9 @@ struct OpenFile {
     int fd;
     ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
+    bool sizeIsContent = true;       // a read that ends before atOpen->size has lost bytes
     std::uint64_t bytesRead = 0;     // from the file so far
-    // A regular file is read through windows mapped into memory, up to its
-    // size at open; anything past that with read().
-    bool mapped = false;
-    MappedWindow window;
 };
-
-// The failure of a file whose mapped window faulted, 0 when none did: 32
-// when it is now shorter than what was mapped of it, as read() would have
-// found at its end; else the disk failed to give a page, as read() tells
-// with EIO.
-DWORD windowFailure(const OpenFile& file) {
-    if (!file.window.damaged()) return 0;
-    struct stat status;
-    const bool shorter = ::fstat(file.fd, &status) != 0 ||
-                         static_cast<std::uint64_t>(status.st_size) < file.bytesRead;
-    return shorter ? ERROR_SHARING_VIOLATION : ERROR_IO_DEVICE;
-}
 
 // Whether the regular file is still what it was at open; true for others.
 bool unchanged(const OpenFile& file) {
@@ -208,24 +249,8 @@ bool awaitInput(int fd) {
 // The one read() that fills the read-ahead: 0 and the count, or the
 // Windows error number. Meeting the end of a regular file, it checks that
 // the file is whole and unchanged.
-DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
+DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
-    if (const DWORD failure = windowFailure(file)) return failure;
-    if (file.mapped) {
-        const auto from = static_cast<off_t>(file.bytesRead);
-        const auto rest = static_cast<std::uint64_t>(file.atOpen->size) - file.bytesRead;
-        const std::size_t windowSize = static_cast<std::size_t>(std::min<std::uint64_t>(kMappedWindowSize, rest));
-        if (rest > 0 && file.window.map(file.fd, from, windowSize)) {
-            where = file.window.bytes();
-            got = windowSize;
-            file.bytesRead += windowSize;
-            return 0;
-        }
-        // The rest with read(), from where the windows ended.
-        file.window.unmap();
-        file.mapped = false;
-        if (::lseek(file.fd, from, SEEK_SET) < 0) return windowsError(errno);
-    }
     // Files of ours are non-blocking. The standard input, shared with other
     // programs, is not ours to make so: unless it is a regular file, the
     // read waits in poll() first.
@@ -240,8 +265,9 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
             return 0;
         }
         if (count == 0) {
-            const bool whole = !file.atOpen || file.bytesRead >= static_cast<std::uint64_t>(file.atOpen->size);
-            if (!whole || !unchanged(file)) return ERROR_SHARING_VIOLATION;
+            const bool cutShort = file.atOpen && file.sizeIsContent &&
+                                  file.bytesRead < static_cast<std::uint64_t>(file.atOpen->size);
+            if (cutShort || !unchanged(file)) return ERROR_SHARING_VIOLATION;
             got = 0;
             return 0;
         }
@@ -280,7 +306,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     }
     if (S_ISREG(status.st_mode)) {
         file->atOpen.emplace(status);
-        file->mapped = status.st_size > 0;
+        file->sizeIsContent = sizesAreContent(fd);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return file;
@@ -293,34 +319,24 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(
-        buffer, bytesToRead, bytesRead,
-        [&](unsigned char* into, std::size_t size, std::size_t& got, const unsigned char*& where) {
-            return fetch(file, into, size, got, where);
-        });
-    if (error) return failed(error);
-    if (const DWORD failure = windowFailure(file)) {
-        // What was handed out may be the zeros put in place of the pages.
-        if (bytesRead) *bytesRead = 0;
-        return failed(failure);
-    }
-    return TRUE;
+    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
+                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
+                                                 return fetch(file, into, size, got);
+                                             });
+    return error ? failed(error) : TRUE;
 }
 
 BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    auto& file = *static_cast<OpenFile*>(handle);
     std::size_t held = 0;
-    *bytes = file.readAhead.held(held);
+    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
     *count = static_cast<DWORD>(held);
-    if (const DWORD failure = windowFailure(file)) {
-        *count = 0;
-        return failed(failure);
-    }
     return TRUE;
 }
 
-void TakeReadAhead(HANDLE handle, DWORD count) { static_cast<OpenFile*>(handle)->readAhead.take(count); }
+void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
+    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
+}
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
@@ -344,6 +360,18 @@ HANDLE GetStdHandle(DWORD stdHandle) {
 }
 
 DWORD GetLastError() { return lastError; }
+
+std::size_t PathLength(LPCSTR path) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(path);
+    const std::size_t size = std::strlen(path);
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < size; ++characters) {
+        const std::size_t length = utf8CharacterLength(bytes + at, size - at);
+        if (length == 0) return size;  // not UTF-8: its bytes
+        at += length;
+    }
+    return characters;
+}
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);

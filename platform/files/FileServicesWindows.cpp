@@ -11,12 +11,13 @@
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995, and
 // a fill that waits is woken by CancelSynchronousIo, which fails it so.
 
-#include "FileServices.h"  // before <windows.h>, whose macros share its names
+#include "ProgramServices.h"  // before <windows.h>, whose macros share its names
 #include "ReadAhead.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 namespace files {
@@ -49,7 +50,12 @@ BOOL failed(DWORD error) {
 DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
     if (readStop && readStop->stopped.load()) return ERROR_OPERATION_ABORTED;
     ::DWORD count = 0;
-    if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) return ::GetLastError();
+    if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) {
+        // A pipe whose server disconnected has ended, as has one whose
+        // writer went away.
+        const ::DWORD error = ::GetLastError();
+        return error == ERROR_PIPE_NOT_CONNECTED ? ERROR_BROKEN_PIPE : error;
+    }
     got = count;
     return 0;
 }
@@ -101,7 +107,9 @@ BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
     return TRUE;
 }
 
-void TakeReadAhead(HANDLE handle, DWORD count) { static_cast<OpenFile*>(handle)->readAhead.take(count); }
+void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
+    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
+}
 
 BOOL CloseHandle(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
@@ -133,6 +141,12 @@ HANDLE GetStdHandle(DWORD stdHandle) {
 }
 
 DWORD GetLastError() { return ::GetLastError(); }
+
+std::size_t PathLength(LPCSTR path) {
+    // As the system converts it when it opens it.
+    const int units = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    return units > 0 ? static_cast<std::size_t>(units - 1) : std::strlen(path);
+}
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);

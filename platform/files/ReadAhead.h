@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <type_traits>
 
 #include "FileServices.h"
 
@@ -26,7 +25,7 @@ public:
     template <class Fetch>
     DWORD serve(void* to, DWORD count, DWORD* delivered, Fetch&& fetch) {
         if (count == kUsualRequest && end_ - next_ >= kUsualRequest) {
-            std::memcpy(to, data_ + next_, kUsualRequest);
+            std::memcpy(to, bytes_.get() + next_, kUsualRequest);
             next_ += kUsualRequest;
             if (delivered) *delivered = kUsualRequest;
             return 0;
@@ -39,10 +38,7 @@ public:
     //   DWORD fetch(unsigned char* into, std::size_t size, std::size_t& got)
     // the layer's one system read, which answers 0 and sets `got` (0 at the
     // end), or answers the failure's Windows error number. Answers the
-    // error number of a failed fill, which delivers nothing; else 0. A
-    // fetch that takes a fourth parameter, const unsigned char*& where, may
-    // answer with bytes of its own instead, any number of them: it points
-    // `where` at them, and they stay there until its next call.
+    // error number of a failed fill, which delivers nothing; else 0.
     template <class Fetch>
     DWORD read(void* to, DWORD count, DWORD& delivered, Fetch&& fetch) {
         delivered = 0;
@@ -51,7 +47,7 @@ public:
             if (const DWORD error = fill(count, fetch)) return error;
         }
         const std::size_t size = std::min<std::size_t>(count, end_ - next_);
-        std::memcpy(to, data_ + next_, size);
+        std::memcpy(to, bytes_.get() + next_, size);
         next_ += size;
         delivered = static_cast<DWORD>(size);
         return 0;
@@ -70,7 +66,7 @@ public:
     // next fill.
     const unsigned char* held(std::size_t& count) const noexcept {
         count = end_ - next_;
-        return data_ + next_;
+        return bytes_.get() + next_;
     }
 
     // Hands out `count` of the bytes held, as a request for them does, but
@@ -97,24 +93,14 @@ private:
             if (!bytes_) return ERROR_NOT_ENOUGH_MEMORY;
         }
         std::size_t got = 0;
-        const unsigned char* where = bytes_.get();
-        const auto fetchInto = [&](std::size_t size) {
-            if constexpr (std::is_invocable_v<Fetch&, unsigned char*, std::size_t, std::size_t&, const unsigned char*&>) {
-                return fetch(bytes_.get(), size, got, where);
-            } else {
-                return fetch(bytes_.get(), size, got);
-            }
-        };
-        DWORD error = fetchInto(kSize);
-        if (error && error != ERROR_BROKEN_PIPE && count < kSize) error = fetchInto(count);
+        DWORD error = fetch(bytes_.get(), kSize, got);
+        if (error && error != ERROR_BROKEN_PIPE && count < kSize) error = fetch(bytes_.get(), count, got);
         if (error) return error;
-        data_ = where;
-        end_ = where == bytes_.get() ? std::min(got, kSize) : got;
+        end_ = std::min(got, kSize);
         return 0;
     }
 
     std::unique_ptr<unsigned char[]> bytes_;  // kSize bytes, allocated at the first fill
-    const unsigned char* data_ = nullptr;      // where the bytes held are: bytes_, or the fetch's own
     std::size_t next_ = 0;                     // first byte not yet handed out
     std::size_t end_ = 0;                      // bytes valid in bytes_; next_ <= end_
 };

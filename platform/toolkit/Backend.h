@@ -168,10 +168,12 @@ public:
     // (null: by nothing); returns when it is dismissed.
     virtual void showErrorBox(std::string_view text, std::string_view caption, FormPeer* owner) = 0;
     // Handles the program's events, as the event loop does, until
-    // wait.finished(), and keeps the windows answering the system, but
-    // takes none of the user's input but these: Escape, which goes to
-    // wait.stopAsked(); clicks on controls that wait.takesInput(); and
-    // what closes, moves or sizes a window.
+    // wait.finished(), and keeps the windows answering the system. While
+    // the work is short (not wait.showing()), the user's input stays where
+    // the system queued it, to be handled after the wait in its order; once
+    // it shows, the wait takes none of it but these: Escape, which goes to
+    // wait.stopAsked(); clicks on controls that wait.takesInput(); and what
+    // closes, moves or sizes a window.
     virtual void runResponsiveWait(ResponsiveWait& wait) = 0;
     // From any thread: the running wait polls soon.
     virtual void wake() noexcept = 0;

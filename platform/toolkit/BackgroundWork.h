@@ -3,7 +3,8 @@
 // it and keeps the window alive: painted, answering the system, stopped by
 // Escape, and ended at once by the exit button or by closing the window.
 // Short work looks as if it ran on the window's thread: nothing changes on
-// the screen until it is over. Work that lasts longer than half a second
+// the screen until it is over, and keys and clicks given meanwhile are
+// handled after it, in their order. Work that lasts longer than half a second
 // shows the busy cursor and its progress, with the controls disabled.
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include "comparison/ComparisonRun.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
+#include "platform/files/ReadAhead.h"
 #include "support/RecordingPlaces.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
@@ -303,9 +304,8 @@ TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
 
 // Long stretches of identical lines over the system's files, counted from
 // the file layer's read-ahead, ending on either side of where its first
-// fill ends (64 KiB read, or 256 KiB mapped), inside a CR LF there, at a 26,
-// or where the files differ: the panes and the line total that the rules
-// give.
+// or second fill ends, inside a CR LF there, at a 26, or where the files
+// differ: the panes and the line total that the rules give.
 TEST_F(ComparisonRunTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWhatTheRulesGive) {
     struct Ending {
         const char* name;
@@ -318,7 +318,7 @@ TEST_F(ComparisonRunTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWha
         {"26 in the first only", "\x1a", "c\r\n"},
         {"the first ending", "", "tail\r\n"},
     };
-    for (const std::size_t fillEnd : {std::size_t{64 * 1024}, std::size_t{256 * 1024}}) {
+    for (const std::size_t fillEnd : {files::ReadAhead::kSize, 2 * files::ReadAhead::kSize}) {
         for (std::size_t shift = 0; shift < 40; ++shift) {
             // Lines of 99 bytes and their CR LF, the first a little longer,
             // so that the common part ends `shift` bytes after the fill.

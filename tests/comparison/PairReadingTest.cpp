@@ -1,11 +1,13 @@
 // Reading the pairs of a run, which counts the stretches where both inputs
 // agree, against reading them plainly (a line of each, then the end test of
 // the first) and against the whole-buffer model: the same pairs and
-// differences, the same failure, and every request to the system the same,
-// in the same order.
+// differences, the same failure, and each input's requests to the system
+// the same, in the same order (the two inputs' read-aheads are their own,
+// so how the requests of the two interleave is not looked at).
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "ReaderModel.h"
@@ -25,14 +27,15 @@ struct RunResult {
     std::int64_t lineTotal = 0;
     std::vector<Difference> differences;
     int failure = 0;  // the code raised, 0 when none was
-    std::vector<scripted::Request> requests;
+    std::map<std::string, std::vector<scripted::Request>> requests;  // by path
     bool operator==(const RunResult&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const RunResult& result) {
     out << "lines " << result.lineTotal << ", failure " << result.failure << ", differences";
     for (const auto& [number, first, second] : result.differences) out << ' ' << number;
-    return out << ", " << result.requests.size() << " requests";
+    for (const auto& [path, requests] : result.requests) out << ", " << requests.size() << " requests of '" << path << "'";
+    return out;
 }
 
 // Both files as scripts of reads; an empty path reads the standard input.
@@ -66,7 +69,7 @@ RunResult run(const Inputs& inputs, ReadPairs readPairs) {
         result.failure = error.code();
         result.lineTotal = -1;
     }
-    result.requests = scripted::requests();
+    for (const scripted::Request& request : scripted::requests()) result.requests[request.path].push_back(request);
     return result;
 }
 

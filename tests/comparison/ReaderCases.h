@@ -43,6 +43,7 @@ inline const std::vector<ReaderCase>& readerCases() {
         {"line of 300 bytes", repeated('c', 300) + "\r\n", {repeated('c', 300)}},
         {"line of 510 bytes", repeated('d', 510) + "\r\n", {repeated('d', 510)}},
         {"line over many blocks", repeated('e', 5000) + "\r\n" + repeated('f', 1000), {repeated('e', 5000), repeated('f', 1000)}},
+        {"26 many blocks into a line", repeated('g', 700) + "\x1a" + repeated('h', 500) + "\r\n", {repeated('g', 700)}},
         {"CR ends one block, LF begins the next", x127 + "\r\nnext", {x127, "next"}},
         {"CR LF end one block exactly", x126 + "\r\nnext", {x126, "next"}},
         {"CR ends a block, the next begins with text", x127 + "\rnext", {x127, "next"}},

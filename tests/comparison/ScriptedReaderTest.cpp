@@ -42,7 +42,7 @@ std::vector<scripted::Read> cut(const std::string& all, std::vector<std::size_t>
 }  // namespace
 
 TEST_F(ScriptedReaderTest, EveryByteCaseReadsTheSameWhateverTheReadSizes) {
-    const std::vector<std::vector<std::size_t>> cuttings = {{1}, {2, 3}, {127}, {128}, {129, 1}, {7, 64, 128, 5}};
+    const std::vector<std::vector<std::size_t>> cuttings = {{1}, {2, 3}, {127}, {128}, {129, 1}, {7, 64, 128, 5}, {4096}};
     for (const auto& readerCase : readerCases()) {
         for (const auto& sizes : cuttings) {
             SCOPED_TRACE(::testing::Message() << readerCase.name << ", reads of " << sizes.front() << "...");

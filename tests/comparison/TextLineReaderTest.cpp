@@ -3,15 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include "ReaderCases.h"
+#include "ReaderModel.h"
 #include "comparison/IoCheck.h"
 #include "comparison/TextLineReader.h"
 #include "platform/errors/Exception.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
+
+#ifdef _WIN32
+#include <windows.h>  // after the file services' header, whose names its macros share
+#endif
 
 using comparison::checkIO;
 using comparison::Line;
@@ -181,7 +190,74 @@ TEST_F(TextLineReaderTest, CheckTurnsEveryCodeIntoItsMessage) {
     }
 }
 
-TEST_F(TextLineReaderTest, PathsOfUpTo259BytesOpenLongerOnesOrOnesWithAZeroByteAreInvalid) {
+namespace {
+
+// A path in `root` (whose name is ASCII) as long as `length` in the
+// system's count (characters; UTF-16 units on Windows), of folders and a
+// file whose names repeat `characters` (each a character of one unit),
+// which it makes, with the line "whole".
+std::string makePathOfLength(const std::filesystem::path& root, std::size_t length,
+                             const std::vector<std::string>& characters) {
+    std::string path = root.string();
+    std::size_t count = path.size(), next = 0;
+    const auto name = [&](std::size_t size) {
+        path += static_cast<char>(std::filesystem::path::preferred_separator);
+        for (std::size_t at = 0; at < size; ++at) path += characters[next++ % characters.size()];
+        count += 1 + size;
+    };
+    while (length - count > 102) {
+        name(100);  // no name over 255 bytes
+        std::filesystem::create_directory(std::filesystem::u8path(path));
+    }
+    name(length - count - 1);
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << "whole\r\n";
+    return path;
+}
+
+}  // namespace
+
+// The longest path that opens has 259 characters, however many bytes they
+// take (UTF-16 units on Windows, one for each of these characters); a
+// longer one is refused as a path that is not there, and never cut.
+TEST_F(TextLineReaderTest, PathsOfUpTo259CharactersOpenLongerOnesAreInvalid) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> characters;
+    };
+    std::vector<Case> cases = {
+        {"Latin", {"p"}},
+        {"Cyrillic", {"ж", "Щ", "ё"}},
+        {"mixed", {"a", "я", " ", "Ф", "-"}},
+    };
+#ifndef _WIN32
+    // Not UTF-8 (the Windows-1251 bytes of "Жук"): counted in bytes.
+    cases.push_back({"not UTF-8", {"\xC6", "\xF3", "\xEA"}});
+#endif
+    for (const Case& c : cases) {
+        for (const std::size_t length : {std::size_t{258}, std::size_t{259}, std::size_t{260}}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << length);
+            TempDir folder;
+            ASSERT_LT(folder.root().string().size(), 150u);
+            const std::string path = makePathOfLength(folder.root(), length, c.characters);
+            TextLineReader reader;
+            reader.assign(path);
+            EXPECT_EQ(reader.path(), path) << "kept as given";
+            const std::size_t handles = openHandleCount();
+            reader.open();
+            if (length <= TextLineReader::kMaxPathLength) {
+                EXPECT_EQ(raisedCode(), 0);
+                EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"whole"});
+                reader.close();
+            } else {
+                EXPECT_FALSE(reader.isOpen());
+                EXPECT_EQ(raisedMessage(), "Invalid filename");
+                EXPECT_EQ(openHandleCount(), handles) << "nothing opened";
+            }
+        }
+    }
+}
+
+TEST_F(TextLineReaderTest, PathsLongerThan259BytesOrWithAZeroByteAreInvalid) {
     using namespace std::string_literals;
     TempDir folder;
     std::string path = folder.path("");
@@ -189,20 +265,11 @@ TEST_F(TextLineReaderTest, PathsOfUpTo259BytesOpenLongerOnesOrOnesWithAZeroByteA
     {
         std::ofstream(path, std::ios::binary) << "whole\r\n";
     }
-    {
-        TextLineReader reader;
-        reader.assign(path);
-        reader.open();
-        EXPECT_EQ(raisedCode(), 0);
-        EXPECT_EQ(readAllLines(reader), std::vector<std::string>{"whole"});
-        reader.close();
-    }
     struct Case {
         const char* name;
         std::string path;
     };
     const Case cases[] = {
-        {"one byte more", path + "q"},
         {"300 bytes whose first 259 name a file", path + std::string(41, 'q')},
         {"a zero byte after a file's path", path.substr(0, 200) + "\0rest"s},
         {"a zero byte right after the file's whole path", path + "\0"s},
@@ -288,7 +355,71 @@ TEST_F(TextLineReaderTest, OpeningAnOpenReaderStartsAgainFromTheFront) {
     EXPECT_EQ(raisedCode(), 0);
 }
 
+// The kernel's pseudo-files (here sysfs's) have a size that is not their
+// content: 4096 for a few bytes. They read to their end, as other programs
+// read them, and nothing is taken for a change.
+TEST_F(TextLineReaderTest, APseudoFileWhoseSizeIsNotItsContentReadsToItsEnd) {
+#ifdef _WIN32
+    const std::string path = "Z:\\sys\\devices\\system\\cpu\\online";
+#else
+    const std::string path = "/sys/devices/system/cpu/online";
+#endif
+    std::ifstream plain(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(path, noSize);
+    if (content.empty() || noSize || size == content.size())
+        GTEST_SKIP() << path << " is not here, or its size is its content";
+    ModelReader model(content);
+    std::vector<std::string> lines;
+    do lines.push_back(model.readLine());
+    while (!model.eof());
+    EXPECT_EQ(readFile(path), lines);
+    EXPECT_EQ(raisedCode(), 0);
+}
+
 // Where the systems differ, each build shows its own behaviour.
+
+#ifdef _WIN32
+// A named pipe's server that sends its lines and then, as the system's
+// documentation has it, flushes, disconnects and closes its end, or only
+// closes it: either way the input ends after those lines, without a failure.
+TEST_F(TextLineReaderTest, APipeWhoseServerDisconnectsEndsAfterItsLines) {
+    for (const bool disconnects : {true, false}) {
+        SCOPED_TRACE(disconnects ? "disconnecting" : "only closing");
+        const std::string name = "\\\\.\\pipe\\rovnemer-test-" + std::to_string(::GetCurrentProcessId());
+        const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                                 4096, 4096, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        std::thread serving([&] {
+            if (!::ConnectNamedPipe(server, nullptr) && ::GetLastError() != ERROR_PIPE_CONNECTED) return;
+            DWORD written = 0;
+            ::WriteFile(server, "line\r\nmore\r\n", 12, &written, nullptr);
+            if (disconnects) {
+                ::FlushFileBuffers(server);  // until the client has read it all
+                ::DisconnectNamedPipe(server);
+            }
+            ::CloseHandle(server);
+        });
+        TextLineReader reader;
+        reader.assign(name);
+        reader.open();
+        EXPECT_EQ(raisedCode(), 0);
+        std::vector<std::string> lines;
+        int failure = 0;
+        try {
+            if (reader.isOpen()) lines = readAllLines(reader);
+        } catch (const EInOutError& error) {
+            failure = error.code();
+        }
+        reader.close();
+        serving.join();
+        EXPECT_EQ(failure, 0);
+        EXPECT_EQ(lines, (std::vector<std::string>{"line", "more"}));
+        EXPECT_EQ(raisedCode(), 0);
+    }
+}
+#endif
 
 TEST_F(TextLineReaderTest, TheInitialPathIsRefused) {
     TextLineReader reader;

@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/files/FileServices.h"
+#include "platform/files/ProgramServices.h"
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
 
@@ -72,8 +72,7 @@ TEST(FileServices, WhatIsReadAheadIsShownWhereItLiesAndTakenAsRequestsTakeIt) {
         ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
         if (count >= 256) {
             all.append(reinterpret_cast<const char*>(held), 256);
-            TakeReadAhead(handle, 128);
-            TakeReadAhead(handle, 128);
+            TakeReadAhead(handle, 128, 2);
         } else {
             const std::string block = readOnce(handle);
             ASSERT_FALSE(block.empty());

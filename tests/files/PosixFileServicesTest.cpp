@@ -5,20 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <thread>
+#include <vector>
 
-#include "platform/files/FileServices.h"
+#include "platform/files/ProgramServices.h"
 #include "support/TempDir.h"
 
 using namespace files;
@@ -217,10 +218,20 @@ TEST(PosixFileServices, AFileChangedWhileItIsHeldFailsAtItsEndAndAtClose) {
          true, true},
         {"added to", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; },
          true, true},
-        {"deleted, which changes its change time", [](const std::string& path) { std::filesystem::remove(path); },
-         true, true},
         {"only read by others",
          [](const std::string& path) { std::string all; std::ifstream(path, std::ios::binary) >> all; }, false, false},
+        // Its change time moves, but not a byte of what is read.
+        {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, false, false},
+        {"renamed over by another file",
+         [](const std::string& path) {
+             std::ofstream(path + ".new", std::ios::binary) << "another";
+             std::filesystem::rename(path + ".new", path);
+         },
+         false, false},
+        {"renamed", [](const std::string& path) { std::filesystem::rename(path, path + ".old"); }, false, false},
+        {"given other permissions",
+         [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::owner_read); }, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,11 +274,10 @@ TEST(PosixFileServices, AFileChangedAfterItsEndWasMetFailsAtClose) {
     EXPECT_EQ(GetLastError(), 32u);
 }
 
-// A regular file is read through a window mapped into memory. Cut short by
-// another program while held, touching what the layer shows of it past the
-// new end neither ends the program nor hands out those bytes: every later
-// request, and the look at what is held, fail with 32.
-TEST(PosixFileServices, AFileCutShortUnderItsMappedWindowFailsWith32InsteadOfEndingTheProgram) {
+// Cut short by another program while it is read: the bytes that came before
+// are the file's, and the request that meets the new end fails with 32, as
+// does closing it.
+TEST(PosixFileServices, AFileCutShortWhileItIsReadHandsOutOnlyItsBytesThenFailsWith32) {
     TempDir folder;
     const std::string path = folder.write("cut.txt", std::string(600'000, 'x'));
     const HANDLE handle = openForReading(path);
@@ -275,40 +285,59 @@ TEST(PosixFileServices, AFileCutShortUnderItsMappedWindowFailsWith32InsteadOfEnd
     char block[128];
     DWORD count = 0;
     ASSERT_TRUE(ReadFile(handle, block, 128, &count, nullptr));
-    const unsigned char* held = nullptr;
-    ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
-    ASSERT_GE(count, 100'000u);
     std::filesystem::resize_file(path, 1000);
 
-    unsigned sum = 0;
-    for (DWORD at = 0; at < count; at += 4096) sum += held[at];  // past the end: zeros, or the old bytes
-    EXPECT_LE(sum, count / 4096 * unsigned{'x'});
-    EXPECT_FALSE(ReadFile(handle, block, 128, &count, nullptr));
+    std::string rest;
+    BOOL read = TRUE;
+    while ((read = ReadFile(handle, block, 128, &count, nullptr)) && count > 0) rest.append(block, count);
+    EXPECT_FALSE(read);
     EXPECT_EQ(GetLastError(), 32u);
     EXPECT_EQ(count, 0u);
-    EXPECT_FALSE(PeekReadAhead(handle, &held, &count));
+    EXPECT_EQ(rest, std::string(rest.size(), 'x')) << "only bytes that were the file's";
+    const unsigned char* held = nullptr;
+    ASSERT_TRUE(PeekReadAhead(handle, &held, &count));
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(ReadFile(handle, block, 128, &count, nullptr));
+    EXPECT_EQ(GetLastError(), 32u);
     EXPECT_FALSE(CloseHandle(handle));
     EXPECT_EQ(GetLastError(), 32u);
 }
 
-// A fault of a mapping that is not the layer's still ends the program.
-TEST(PosixFileServicesDeathTest, ABusErrorOfAnotherMappingStillEndsTheProgram) {
-    TempDir folder;
-    const std::string path = folder.write("theirs.txt", std::string(100'000, 'y'));
-    // The layer's handler is in place once it has mapped a window.
-    const HANDLE handle = openForReading(folder.write("ours.txt", std::string(10'000, 'z')));
-    char block[128];
-    DWORD count = 0;
-    ASSERT_TRUE(ReadFile(handle, block, 128, &count, nullptr));
-    EXPECT_DEATH(
-        {
-            const int fd = ::open(path.c_str(), O_RDONLY);
-            const auto* bytes = static_cast<const volatile char*>(::mmap(nullptr, 100'000, PROT_READ, MAP_SHARED, fd, 0));
-            ::ftruncate(::open(path.c_str(), O_WRONLY), 0);
-            static_cast<void>(bytes[50'000]);
-        },
-        "");
-    EXPECT_TRUE(CloseHandle(handle));
+// Reading the holes of a sparse file gives zeros and allocates nothing, in
+// the system's temporary folder and in memory (tmpfs), where a file's pages
+// are its storage.
+TEST(PosixFileServices, ReadingASparseFileLeavesItsHolesUnallocated) {
+    TempDir temporary;
+    std::vector<std::filesystem::path> folders = {temporary.root()};
+    std::error_code noMemoryFolder;
+    const std::filesystem::path inMemory = "/dev/shm";
+    if (std::filesystem::is_directory(inMemory, noMemoryFolder)) folders.push_back(inMemory);
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.string());
+        const std::string path = (folder / ("rovnemer-sparse-" + std::to_string(::getpid()))).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
+        ASSERT_EQ(::pwrite(fd, "end\r\n", 5, 64 << 20), 5);
+        ::close(fd);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        const HANDLE handle = openForReading(path);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        std::uint64_t zeros = 0, total = 0;
+        std::vector<char> block(1 << 16);
+        DWORD count = 0;
+        while (ReadFile(handle, block.data(), static_cast<DWORD>(block.size()), &count, nullptr) && count > 0) {
+            zeros += static_cast<std::uint64_t>(std::count(block.begin(), block.begin() + count, '\0'));
+            total += count;
+        }
+        EXPECT_TRUE(CloseHandle(handle));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        std::filesystem::remove(path);
+        EXPECT_EQ(total, (64u << 20) + 5);
+        EXPECT_EQ(zeros, 64u << 20);
+        EXPECT_EQ(after.st_blocks, before.st_blocks) << "blocks allocated by reading";
+    }
 }

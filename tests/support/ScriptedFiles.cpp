@@ -148,14 +148,16 @@ BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count) {
     return TRUE;
 }
 
-// A request like any other, whose bytes go nowhere.
-void TakeReadAhead(HANDLE file, DWORD count) {
-    std::string bytes(count, '\0');
+// Requests like any other, whose bytes go nowhere (into memory kept for
+// them, so that taking allocates nothing after the first time).
+void TakeReadAhead(HANDLE file, DWORD count, DWORD times) {
+    static std::string bytes;
+    bytes.resize(std::max<std::size_t>(bytes.size(), count));
     DWORD got = 0;
     auto& world = scripted::world();
     auto* const stop = world.readStop;
     world.readStop = nullptr;  // what was seen is taken, even when a stop came in between
-    ReadFile(file, bytes.data(), count, &got, nullptr);
+    for (DWORD time = 0; time < times; ++time) ReadFile(file, bytes.data(), count, &got, nullptr);
     world.readStop = stop;
 }
 
@@ -187,6 +189,9 @@ HANDLE GetStdHandle(DWORD) {
 }
 
 DWORD GetLastError() { return scripted::world().lastError; }
+
+// Scripted paths are counted in bytes.
+std::size_t PathLength(LPCSTR path) { return std::strlen(path); }
 
 // A scripted file is as long as its script's bytes.
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/FileServices.h"
+#include "platform/files/ProgramServices.h"
 
 namespace scripted {
 

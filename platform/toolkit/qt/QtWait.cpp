@@ -112,7 +112,6 @@ void QtWait::run(ResponsiveWait& wait) {
     poll_ = [&] {
         wait.poll();
         if (wait.showing()) painting.release();
-        if (wait.finished()) loop.quit();
     };
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, &context_, [this] {
@@ -120,7 +119,15 @@ void QtWait::run(ResponsiveWait& wait) {
     });
     ticker.start(kPollEveryMs);
     poll_();
-    if (!wait.finished()) loop.exec();
+    while (!wait.finished()) {
+        // While the work is short, the user's input waits where the system
+        // put it, to be handled after the work in its order, as if the work
+        // had held the window's thread. Once the work shows, input is taken
+        // as it comes, and dropped (InputDuringWork).
+        const QEventLoop::ProcessEventsFlags input =
+            wait.showing() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        loop.processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
     poll_ = nullptr;
     running = outer;
 }

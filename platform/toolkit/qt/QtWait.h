@@ -1,8 +1,8 @@
 #pragma once
 // The window's thread's wait for background work on Qt: a nested event loop
 // that keeps the windows painted and answering the window manager, lets
-// through only the input that the wait takes, and holds back painting while
-// the work is still short.
+// through only the input that the wait takes, and, while the work is still
+// short, holds back painting and leaves the user's input for afterwards.
 
 #include <QApplication>
 #include <QObject>

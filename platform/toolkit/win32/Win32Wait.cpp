@@ -13,9 +13,12 @@ namespace {
 constexpr DWORD kPollEveryMs = 50;
 constexpr std::chrono::milliseconds kMessagesAtATime{10};
 
-// While the work is short: everything but painting.
-constexpr UINT kShortWorkMessages = PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
-constexpr DWORD kShortWorkQueue = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_SENDMESSAGE;
+// While the work is short: neither painting nor the user's input, which
+// waits in the queue, in its order, to be handled after the work, as if the
+// work had held the window's thread. Once the work shows, input is taken as
+// it comes, and dropped (takenDuringWork).
+constexpr UINT kShortWorkMessages = PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+constexpr DWORD kShortWorkQueue = QS_POSTMESSAGE | QS_TIMER | QS_HOTKEY | QS_SENDMESSAGE;
 
 // The wait that runs, for the timer that polls it while the system runs a
 // loop of its own (moving or sizing a window).

@@ -2,7 +2,8 @@
 // The window's thread's wait for background work on Windows: a message loop
 // of its own that keeps the windows painted and the program answering the
 // system (so it is never "not responding"), lets through only the input that
-// the wait takes, and holds back painting while the work is still short.
+// the wait takes, and, while the work is still short, holds back painting
+// and leaves the user's input for afterwards.
 
 #include <windows.h>
 

@@ -35,11 +35,17 @@ public:
                                    nullptr);
         if (server_ == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateNamedPipe");
     }
-    ~SilentPipe() { CloseHandle(server_); }
+    ~SilentPipe() { close(); }
     SilentPipe(const SilentPipe&) = delete;
     SilentPipe& operator=(const SilentPipe&) = delete;
 
     const std::string& path() const { return path_; }
+    HANDLE handle() const { return server_; }
+    // Its end: the client's reads end too.
+    void close() {
+        if (server_ != INVALID_HANDLE_VALUE) CloseHandle(server_);
+        server_ = INVALID_HANDLE_VALUE;
+    }
     // Once the client has opened it.
     bool write(std::string_view bytes) {
         DWORD written = 0;
@@ -244,4 +250,39 @@ TEST_F(Win32LongRun, ExitButtonAndAltF4EndTheProgramWhileAReadWaits) {
             },
             ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
     }
+}
+
+// Real input, through the system's queue: Enter on the compare button, then
+// at once a click into the first path box and a typed character, during a
+// run of a fifth of a second (a pipe whose server sends a line and closes).
+// The run looks as if it held the window's thread: the click and the
+// character come after it, in their order, and the typed path clears the
+// results as an edit does.
+TEST_F(Win32LongRun, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
+    SilentPipe first;
+    Window window(first.path(), folder.write("second.txt", "a\r\n"));
+    std::atomic<bool> served{false};
+    std::thread server([&] {
+        if (!ConnectNamedPipe(first.handle(), nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        served = first.write("a\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.close();
+    });
+    const std::string before = window.form.Edit1.text();
+    sendKey(VK_RETURN);
+    sendClick(window.window("Edit1"));
+    sendCharacters(L"x");
+    for (int round = 0; round < 300 && window.form.Edit1.text() == before; ++round) {
+        settle();
+        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    server.join();
+
+    EXPECT_TRUE(served) << "the run read the pipe";
+    const std::string after = window.form.Edit1.text();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_NE(after.find('x'), std::string::npos) << after;
+    EXPECT_EQ(GetFocus(), window.window("Edit1"));
+    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the run's results came first, then the edit cleared them";
+    EXPECT_TRUE(window.form.Memo1.lines().empty());
 }
