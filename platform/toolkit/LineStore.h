@@ -24,7 +24,8 @@ public:
     std::size_t longestLine() const noexcept { return longest_; }
 
     void clear() noexcept;
-    // Room for this many more bytes and lines before the buffers grow.
+    // Room for this many more bytes and lines before the buffers grow,
+    // taken from the system at once: for room that is about to be filled.
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     // Appends a line the caller has no more use for: a long one keeps its
