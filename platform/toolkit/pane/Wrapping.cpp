@@ -215,6 +215,23 @@ bool Layout::breakOn(Breaking& breaking, std::vector<std::size_t>& breaks, std::
     const std::size_t stop = text.size() - point.byte > bytes ? point.byte + bytes : text.size();
     bool done = false;
     while (point.byte < stop) {
+        if (singleByte) {
+            // A byte a character and a column: the row is filled at the speed
+            // of a table look-up, up to the byte that does not fit or a tab,
+            // which the general way below takes.
+            std::size_t at = point.byte;
+            Fixed x = point.x;
+            while (at < stop) {
+                const unsigned char byte = lineBytes[at];
+                const Fixed after = x + byteAdvance[byte];
+                if (byte == '\t' || (after > wrapWidth_ && at != rowStart.byte)) break;
+                x = after;
+                ++at;
+                if (byte == ' ') blankEnd = {at, at, x};
+            }
+            point = {at, at, x};
+            if (at >= stop) break;
+        }
         Point next = point;
         bool blank;
         if (singleByte) {  // a byte a character: no decoding
