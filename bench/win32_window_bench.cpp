@@ -153,6 +153,7 @@ int timeKeys(TForm1& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::prepareProcess();  // as the program's main does
     const bool keys = keysAsked(argc, argv);
     // The toolkit sees the program's name alone, and may end argv after it.
     const std::string first = argc == 3 ? argv[1] : "";

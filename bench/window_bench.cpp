@@ -202,6 +202,7 @@ int timeStartUp(char** argv) {
 }
 
 int main(int argc, char** argv) {
+    toolkit::prepareProcess();  // as the program's main does
     if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) return timeStartUp(argv);
     const bool keys = keysAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

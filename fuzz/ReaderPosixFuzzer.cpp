@@ -15,16 +15,30 @@
 
 namespace {
 
-// The file of this process's runs, written anew for each input.
-const std::string& filePath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/rovnemer-fuzz-XXXXXX";
-        const int fd = ::mkstemp(pattern);
+// The file of this process's runs, written anew for each input, in the
+// system's temporary folder; removed when the fuzzer ends its run.
+class RunFile {
+public:
+    RunFile() {
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder && *folder ? folder : "/tmp") + "/rovnemer-fuzz-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
         if (fd < 0) std::abort();
         ::close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+    }
+    ~RunFile() { ::unlink(path_.c_str()); }
+    RunFile(const RunFile&) = delete;
+    RunFile& operator=(const RunFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& filePath() {
+    static const RunFile file;
+    return file.path();
 }
 
 void writeFile(const std::string& bytes) {

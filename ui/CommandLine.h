@@ -18,14 +18,28 @@ struct CommandLine {
     std::string problem;             // Misused: what is wrong, for the user
 };
 
-// The arguments after the program's name, as bytes. "--help" or "-h" and
-// "--version" are answered wherever they stand before "--", whatever else
-// is given; "--" ends the options, so that a path can begin with "-"; a lone
-// "-" is a path. Any other argument that begins with "-" is an unknown
-// option, and more than two paths are too many.
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// How the system the program runs on asks for help: Windows programs take
+// "/?" as well, which elsewhere is a path like any other.
+enum class HelpSwitches { Dashes, DashesAndSlash };
+#ifdef _WIN32
+inline constexpr HelpSwitches kSystemHelpSwitches = HelpSwitches::DashesAndSlash;
+#else
+inline constexpr HelpSwitches kSystemHelpSwitches = HelpSwitches::Dashes;
+#endif
 
-// What the program tells the user for each action but Start.
-std::string helpText();
+// The arguments after the program's name, as bytes. "--help" or "-h" (and
+// "/?" where the system has it) and "--version" are answered wherever they
+// stand before "--", whatever else is given; "--" ends the options, so that
+// a path can begin with "-"; a lone "-" is a path. Any other argument that
+// begins with "-" is an unknown option, and more than two paths are too
+// many.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             HelpSwitches switches = kSystemHelpSwitches);
+
+// What the program tells the user for each action but Start. The help lays
+// each option out on a line of its own and its meaning on the next, so that
+// it reads the same in a box's proportional font as on a terminal, in lines
+// short enough for the Windows program's box to show each on one row.
+std::string helpText(HelpSwitches switches = kSystemHelpSwitches);
 std::string versionText();
 std::string misuseText(std::string_view problem);

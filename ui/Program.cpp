@@ -10,16 +10,21 @@ namespace {
 
 using toolkit::StartMessage;
 
+constexpr int kCouldNotTell = 1;  // the help or the version could not be written
+constexpr int kMisused = 2;
+
 // Tells the user what the command line asks for instead of the window, and
 // gives the exit code; nothing for a start.
 std::optional<int> answer(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Start: return std::nullopt;
-    case CommandLine::Action::Help: toolkit::tellAtStart(helpText(), StartMessage::Information, kTitle); return 0;
-    case CommandLine::Action::Version: toolkit::tellAtStart(versionText(), StartMessage::Information, kTitle); return 0;
+    case CommandLine::Action::Help:
+        return toolkit::tellAtStart(helpText(), StartMessage::Information, kTitle) ? 0 : kCouldNotTell;
+    case CommandLine::Action::Version:
+        return toolkit::tellAtStart(versionText(), StartMessage::Information, kTitle) ? 0 : kCouldNotTell;
     case CommandLine::Action::Misused:
         toolkit::tellAtStart(misuseText(line.problem), StartMessage::Problem, kTitle);
-        return 2;
+        return kMisused;
     }
     return std::nullopt;
 }
@@ -27,10 +32,15 @@ std::optional<int> answer(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::prepareProcess();
     // Help and version are answered before the toolkit starts, so that they
     // need no display; the toolkit's own options never take their names.
+    // Where the toolkit could not start for want of a display, a wrong
+    // command line is answered before it too, as it reads with the toolkit's
+    // options among its unknown ones: it could not be shown otherwise.
     const CommandLine early = parseCommandLine(toolkit::programArguments(argc, argv));
-    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version)
+    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version ||
+        (early.action == CommandLine::Action::Misused && !toolkit::toolkitCanStart(argc, argv)))
         return *answer(early);
 
     toolkit::TApplication application(argc, argv);

@@ -157,8 +157,9 @@ class ApplicationPeer {
 public:
     virtual ~ApplicationPeer() = default;
     virtual void setTitle(std::string_view title) = 0;
-    // The program's icon, as the text of a 32x32 XPM picture.
-    virtual void setIcon(std::string_view xpm) = 0;
+    // The program's icon, as images of it at several sizes, each the bytes
+    // of a PNG file.
+    virtual void setIcon(const std::vector<std::string_view>& images) = 0;
     virtual ShowCommand startupShowCommand() const = 0;
     // Takes events and hands them to their windows until quit() is called.
     virtual void runEventLoop() = 0;
@@ -191,8 +192,15 @@ public:
     virtual std::unique_ptr<CheckBoxPeer> createCheckBox(FormPeer& form, PeerEvents& events) = 0;
 };
 
-// The backend that the program is linked with. Called once, first thing;
-// argc and argv may be read by it, and it takes its own options out of them.
+// What the process must be before anything else of it runs: the program's
+// main calls it first thing. On Linux, the standard descriptors that the
+// program was started without are opened on /dev/null, and every thread
+// allocates from one heap; on Windows there is nothing to do.
+void prepareProcess();
+
+// The backend that the program is linked with. Called once, after
+// prepareProcess(); argc and argv may be read by it, and it takes its own
+// options out of them.
 std::unique_ptr<Backend> createBackend(int& argc, char** argv);
 
 // The program's arguments after its name. On Windows they come from the
@@ -200,10 +208,20 @@ std::unique_ptr<Backend> createBackend(int& argc, char** argv);
 // as they stand, so that once the backend is made its own options are gone.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// Whether the toolkit can start where it is asked to: false only where it
+// would need a display and none is there to connect to (Linux without an X
+// or Wayland display for the platform it would take). Called before the
+// backend is made.
+bool toolkitCanStart(int argc, char** argv);
+
 enum class StartMessage { Information, Problem };
 // Tells the user something in place of starting the program, without any
 // window of its own: on Windows in a message box with `caption`; elsewhere on
-// the standard output, or the standard error for a problem.
-void tellAtStart(std::string_view text, StartMessage kind, std::string_view caption);
+// the standard output, or the standard error for a problem, which is also
+// shown in a box with `caption` when the toolkit has started on a display
+// and the standard error is no terminal (a program started from a desktop
+// writes it where nobody reads it). False when the text could not be told:
+// it could not be written, or the box could not be shown.
+bool tellAtStart(std::string_view text, StartMessage kind, std::string_view caption);
 
 }  // namespace toolkit

@@ -166,9 +166,10 @@ bool BackgroundRun::takesInput(const ControlPeer& control) const noexcept {
 void BackgroundRun::becomeSlow() {
     slow_ = true;
     form_.peer().setBusy(true);
-    // Labels take no input, and the progress label shows the progress.
+    // Controls that take no input stay as they are: the progress label
+    // shows the progress.
     for (const auto& control : form_.controls()) {
-        if (dynamic_cast<const TLabel*>(control.get()) || live(*control) || !control->enabled()) continue;
+        if (!control->takesInput() || live(*control) || !control->enabled()) continue;
         control->setEnabled(false);
         disabled_.push_back(control.get());
     }

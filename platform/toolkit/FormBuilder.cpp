@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "TApplication.h"
 #include "TButton.h"
 #include "TCheckBox.h"
 #include "TEdit.h"
@@ -65,7 +64,7 @@ std::string placeOf(const ComponentDescription& component, const PropertyDescrip
 void FormBuilder::build(const FormDescription& description, std::string_view className) {
     if (description.form.kind != className)
         fail(description.form.place, "describes a " + description.form.kind + ", not a " + std::string(className));
-    form_.name_ = description.form.name;
+    form_.setName(description.form.name);
     applyFormProperties(description.form);
 
     static const std::map<std::string, ControlMaker, std::less<>> makers = {
@@ -76,9 +75,9 @@ void FormBuilder::build(const FormDescription& description, std::string_view cla
     for (const auto& control : description.controls) {
         const auto maker = makers.find(control.kind);
         if (maker == makers.end()) fail(control.place, "unknown kind " + control.kind);
-        for (const auto& existing : form_.controls_)
+        for (const auto& existing : form_.controls())
             if (existing->name() == control.name) fail(control.place, "a second control of that name");
-        form_.controls_.push_back((this->*maker->second)(control));
+        form_.adopt((this->*maker->second)(control));
     }
     applyTabOrder();
     applyCaptions();
@@ -213,18 +212,18 @@ Event FormBuilder::boundHandler(const PropertyValue& value, const std::string& p
 void FormBuilder::applyCaptions() {
     for (const Caption& caption : captions_) {
         TLabel* label = nullptr;
-        for (const auto& control : form_.controls_)
+        for (const auto& control : form_.controls())
             if (control->name() == caption.label) label = dynamic_cast<TLabel*>(control.get());
         if (!label) fail(caption.place, "the window has no label " + caption.label);
         if (label == caption.control) fail(caption.place, "a label cannot caption itself");
-        if (caption.describes) caption.control->setDescribedBy(*label);
-        else caption.control->setLabelledBy(*label);
+        if (caption.describes) label->describes(*caption.control);
+        else label->names(*caption.control);
     }
 }
 
 void FormBuilder::applyTabOrder() {
     std::vector<TControl*> stops;
-    for (const auto& control : form_.controls_)
+    for (const auto& control : form_.controls())
         if (control->tabOrder() >= 0) stops.push_back(control.get());
     std::stable_sort(stops.begin(), stops.end(),
                      [](const TControl* a, const TControl* b) { return a->tabOrder() < b->tabOrder(); });

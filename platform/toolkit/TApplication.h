@@ -25,7 +25,7 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(std::string_view title);
-    void setIcon(std::string_view xpm) { peer_->setIcon(xpm); }
+    void setIcon(const std::vector<std::string_view>& images) { peer_->setIcon(images); }
 
     // Creates the main window, owned by the application. When it cannot be
     // built, a last-resort box captioned "Application Error" says why and

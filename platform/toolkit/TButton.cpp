@@ -1,12 +1,11 @@
 #include "TButton.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 namespace toolkit {
 
 TButton::TButton(TForm& owner, std::string name)
-    : TControl(owner, std::move(name)), peer_(owner.application().backend().createButton(owner.peer(), *this)) {}
+    : TControl(owner, std::move(name)), peer_(owner.backend().createButton(owner.peer(), *this)) {}
 
 void TButton::setCaption(std::string_view caption) {
     caption_ = caption;

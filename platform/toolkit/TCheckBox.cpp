@@ -1,12 +1,11 @@
 #include "TCheckBox.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 namespace toolkit {
 
 TCheckBox::TCheckBox(TForm& owner, std::string name)
-    : TControl(owner, std::move(name)), peer_(owner.application().backend().createCheckBox(owner.peer(), *this)) {}
+    : TControl(owner, std::move(name)), peer_(owner.backend().createCheckBox(owner.peer(), *this)) {}
 
 void TCheckBox::setCaption(std::string_view caption) {
     caption_ = caption;

@@ -1,8 +1,6 @@
 #include "TControl.h"
 
-#include "TApplication.h"
 #include "TForm.h"
-#include "TLabel.h"
 
 namespace toolkit {
 
@@ -26,39 +24,25 @@ void TControl::setEnabled(bool enabled) {
     peer().setEnabled(enabled);
 }
 
-std::string TControl::accessibleName() const {
-    return trimmedBlanks(labelledBy_ ? labelledBy_->caption() : ownAccessibleName_);
+void TControl::setCaptionedName(std::string_view caption) {
+    captioned_ = true;
+    accessibleName_ = trimmedBlanks(caption);
+    peer().setAccessibleName(accessibleName_);
 }
 
-std::string TControl::accessibleDescription() const {
-    return describedBy_ ? trimmedBlanks(describedBy_->caption()) : std::string();
-}
-
-void TControl::setLabelledBy(TLabel& label) {
-    labelledBy_ = &label;
-    label.captions(*this);
-    label.peer().setLabelFor(peer());
-    peer().setAccessibleName(accessibleName());
-}
-
-void TControl::setDescribedBy(TLabel& label) {
-    describedBy_ = &label;
-    label.captions(*this);
-    peer().setAccessibleDescription(accessibleDescription());
-}
-
-void TControl::captionChanged(const TLabel& label) {
-    if (&label == labelledBy_) peer().setAccessibleName(accessibleName());
-    if (&label == describedBy_) peer().setAccessibleDescription(accessibleDescription());
+void TControl::setAccessibleDescription(std::string_view description) {
+    accessibleDescription_ = trimmedBlanks(description);
+    peer().setAccessibleDescription(accessibleDescription_);
 }
 
 void TControl::setOwnAccessibleName(std::string_view text) {
-    ownAccessibleName_ = text;
-    if (!labelledBy_) peer().setAccessibleName(accessibleName());
+    if (captioned_) return;
+    accessibleName_ = trimmedBlanks(text);
+    peer().setAccessibleName(accessibleName_);
 }
 
 void TControl::runHandler(const std::function<void()>& handler) noexcept {
-    owner_.application().guard(handler);
+    owner_.guard(handler);
 }
 
 void TControl::peerFailed(std::exception_ptr error) noexcept {

@@ -11,7 +11,6 @@
 namespace toolkit {
 
 class TForm;
-class TLabel;
 
 class TControl : public TObject, protected PeerEvents {
 public:
@@ -32,18 +31,18 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    // The name that assistive technology reads out: the caption of the
-    // label that captions the control, else the control's own text, with
-    // the blanks at either end trimmed.
-    std::string accessibleName() const;
-    // The caption of the label that describes the control, trimmed.
-    std::string accessibleDescription() const;
-    // The label stays the control's caption or description for as long as
-    // both live (they are the same form's); its caption changes follow.
-    void setLabelledBy(TLabel& label);
-    void setDescribedBy(TLabel& label);
-    // The label's caption changed: the peer reads the new text out.
-    void captionChanged(const TLabel& label);
+    // What assistive technology reads out for the control, with the blanks
+    // at either end trimmed: its name (the caption of the label that names
+    // it, else its own text) and its description.
+    const std::string& accessibleName() const { return accessibleName_; }
+    const std::string& accessibleDescription() const { return accessibleDescription_; }
+    // A label names the control (TLabel::names): its caption is the
+    // control's name from now on, whatever the control's own text.
+    void setCaptionedName(std::string_view caption);
+    void setAccessibleDescription(std::string_view description);
+
+    // Whether the control takes the user's input: labels take none.
+    virtual bool takesInput() const { return true; }
 
     virtual ControlPeer& peer() const = 0;
 
@@ -67,9 +66,9 @@ private:
     Bounds bounds_;
     int tabOrder_ = -1;
     bool enabled_ = true;
-    std::string ownAccessibleName_;
-    const TLabel* labelledBy_ = nullptr;   // null: the control names itself
-    const TLabel* describedBy_ = nullptr;  // null: no description
+    std::string accessibleName_;
+    std::string accessibleDescription_;
+    bool captioned_ = false;  // a label names the control: its own text is not its name
 };
 
 }  // namespace toolkit

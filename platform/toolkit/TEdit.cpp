@@ -1,12 +1,11 @@
 #include "TEdit.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 namespace toolkit {
 
 TEdit::TEdit(TForm& owner, std::string name)
-    : TControl(owner, std::move(name)), peer_(owner.application().backend().createEdit(owner.peer(), *this)) {}
+    : TControl(owner, std::move(name)), peer_(owner.backend().createEdit(owner.peer(), *this)) {}
 
 std::string TEdit::text() const {
     std::string shown = peer_->text();

@@ -19,6 +19,10 @@ TForm::~TForm() {
     controls_.clear();  // before the form's own peer, which holds theirs
 }
 
+Backend& TForm::backend() const { return application_.backend(); }
+
+void TForm::guard(const std::function<void()>& handling) noexcept { application_.guard(handling); }
+
 void TForm::setCaption(std::string_view caption) {
     caption_ = caption;
     peer_->setCaption(caption);
@@ -27,7 +31,7 @@ void TForm::setCaption(std::string_view caption) {
 void TForm::peerActivated() noexcept {
     if (activated_) return;
     activated_ = true;
-    if (OnActivate) application_.guard([&] { OnActivate(this); });
+    if (OnActivate) guard([&] { OnActivate(this); });
 }
 
 void TForm::peerCloseRequested() noexcept { application_.quit(); }
@@ -38,13 +42,13 @@ void TForm::peerScaleChanged() noexcept {
 
 bool TForm::peerFilesDragged(const ControlPeer* target, const DraggedFiles& files) noexcept {
     bool takes = false;
-    application_.guard([&] { takes = takesFiles(objectOf(target), files); });
+    guard([&] { takes = takesFiles(objectOf(target), files); });
     return takes;
 }
 
 bool TForm::peerFilesDropped(const ControlPeer* target, const DraggedFiles& files) noexcept {
     bool takes = false;
-    application_.guard([&] {
+    guard([&] {
         // A drop can come without a drag before it, or with other files.
         TObject* onto = objectOf(target);
         takes = takesFiles(onto, files);

@@ -14,6 +14,7 @@
 
 namespace toolkit {
 
+class Backend;
 class TApplication;
 
 using EventHandler = std::variant<TNotifyEvent, TKeyPressEvent, TDragFilesEvent, TDropFilesEvent>;
@@ -55,6 +56,11 @@ public:
     ~TForm() override;
 
     TApplication& application() const { return application_; }
+    // The backend that makes the peers of the form's controls.
+    Backend& backend() const;
+    // Runs the handling of an event of the form or of one of its controls
+    // inside the application's guard, which reports whatever it raises.
+    void guard(const std::function<void()>& handling) noexcept;
 
     // The control of this kind and name; raises Exception when there is none.
     template <class Control>
@@ -67,6 +73,10 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<TControl>>& controls() const { return controls_; }
+    // What the form's builder gives it, while the form is loading: its name
+    // from the description, and each control it makes, in creation order.
+    void setName(std::string_view name) { name_ = name; }
+    void adopt(std::unique_ptr<TControl> control) { controls_.push_back(std::move(control)); }
     // True while the form is being built: no change event is raised then.
     bool loading() const { return loading_; }
 
@@ -84,8 +94,6 @@ public:
     FormPeer& peer() const { return *peer_; }
 
 private:
-    friend class FormBuilder;
-
     void peerActivated() noexcept override;
     void peerCloseRequested() noexcept override;
     void peerScaleChanged() noexcept override;

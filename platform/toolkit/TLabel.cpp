@@ -1,12 +1,11 @@
 #include "TLabel.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 namespace toolkit {
 
 TLabel::TLabel(TForm& owner, std::string name)
-    : TControl(owner, std::move(name)), peer_(owner.application().backend().createLabel(owner.peer(), *this)) {}
+    : TControl(owner, std::move(name)), peer_(owner.backend().createLabel(owner.peer(), *this)) {}
 
 void TLabel::setCaption(std::string_view caption) {
     if (caption == caption_) return;  // nothing to show anew: no repaint, no new size
@@ -14,7 +13,23 @@ void TLabel::setCaption(std::string_view caption) {
     peer_->setText(caption);
     fitToText();
     setOwnAccessibleName(caption);
-    for (TControl* control : captioned_) control->captionChanged(*this);
+    pushCaption();
+}
+
+void TLabel::names(TControl& control) {
+    named_.push_back(&control);
+    peer_->setLabelFor(control.peer());
+    control.setCaptionedName(caption_);
+}
+
+void TLabel::describes(TControl& control) {
+    described_.push_back(&control);
+    control.setAccessibleDescription(caption_);
+}
+
+void TLabel::pushCaption() {
+    for (TControl* control : named_) control->setCaptionedName(caption_);
+    for (TControl* control : described_) control->setAccessibleDescription(caption_);
 }
 
 void TLabel::setColor(const Color& color) { peer_->setColor(color); }

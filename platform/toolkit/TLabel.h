@@ -1,8 +1,9 @@
 #pragma once
 // A line of text. It sizes itself to its text, keeping its left and top,
 // whenever the text changes; an empty label is as wide as a blank. It is
-// opaque: its whole rectangle shows its colour. It may caption or describe
-// other controls, whose accessible names and descriptions follow its text.
+// opaque: its whole rectangle shows its colour. It may name or describe
+// other controls for assistive technology: their accessible names and
+// descriptions follow its caption.
 
 #include <memory>
 #include <optional>
@@ -25,19 +26,26 @@ public:
     void setColor(const Color& color);
 
     void setAccessibleRole(AccessibleRole role) { peer_->setAccessibleRole(role); }
-    // `control` takes its name or its description from this label's caption.
-    void captions(TControl& control) { captioned_.push_back(&control); }
+    // `control` takes its accessible name, or its description, from this
+    // label's caption from now on; the label stays its caption for as long
+    // as both live (they are the same form's).
+    void names(TControl& control);
+    void describes(TControl& control);
 
     void setBounds(const Bounds& bounds) override;
     void scaleChanged() noexcept override { fitToText(); }
+    bool takesInput() const override { return false; }
     LabelPeer& peer() const override { return *peer_; }
 
 private:
     void fitToText();
+    // Gives the captioned controls the caption.
+    void pushCaption();
 
     std::unique_ptr<LabelPeer> peer_;
     std::string caption_;
-    std::vector<TControl*> captioned_;  // controls of the same form, which goes with them all
+    std::vector<TControl*> named_;      // controls of the same form, which goes with them all
+    std::vector<TControl*> described_;  // likewise
 };
 
 }  // namespace toolkit

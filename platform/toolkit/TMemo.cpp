@@ -1,12 +1,11 @@
 #include "TMemo.h"
 
-#include "TApplication.h"
 #include "TForm.h"
 
 namespace toolkit {
 
 TMemo::TMemo(TForm& owner, std::string name)
-    : TControl(owner, std::move(name)), peer_(owner.application().backend().createMemo(owner.peer(), *this)) {}
+    : TControl(owner, std::move(name)), peer_(owner.backend().createMemo(owner.peer(), *this)) {}
 
 void TMemo::clear() {
     if (peer_->lineCount() == 0) return;

@@ -1,11 +1,14 @@
 // The Windows installer under a real Windows Installer: a silent install
 // puts the program under Program Files with its shortcuts and uninstall
-// entry, the "Send To" shortcut starts it with two files and it compares
-// them, and the uninstall leaves nothing behind.
+// entry, a second build of the same version replaces it, the "Send To"
+// shortcut starts it with two files and it compares them, and the uninstall
+// leaves nothing behind. What the installer tells the user is Russian.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <msi.h>
+#include <msiquery.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -143,17 +146,40 @@ DWORD runInstaller(const wchar_t* action, const std::wstring& package) {
 // Uninstalls at the end of the scope unless the test did.
 class Installed {
 public:
+    explicit Installed(std::wstring package) : package_(std::move(package)) {}
     ~Installed() {
-        if (!removed_) runInstaller(L"/x", programPaths().installer);
+        if (!removed_) runInstaller(L"/x", package_);
     }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
     DWORD remove() {
         removed_ = true;
-        return runInstaller(L"/x", programPaths().installer);
+        return runInstaller(L"/x", package_);
     }
+    // Another installation has taken its place.
+    void replaced() { removed_ = true; }
 
 private:
+    std::wstring package_;
     bool removed_ = false;
 };
+
+// One value of an installer's table, as the installer's own library reads
+// it, in the code page the database names; "(missing)" when there is none.
+std::wstring installerText(const std::wstring& package, const wchar_t* query) {
+    MSIHANDLE database = 0, view = 0, record = 0;
+    std::wstring text = L"(missing)";
+    if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &database) == ERROR_SUCCESS &&
+        MsiDatabaseOpenViewW(database, query, &view) == ERROR_SUCCESS && MsiViewExecute(view, 0) == ERROR_SUCCESS &&
+        MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+        wchar_t value[512] = {};
+        DWORD length = 512;
+        if (MsiRecordGetStringW(record, 1, value, &length) == ERROR_SUCCESS) text = value;
+    }
+    for (const MSIHANDLE handle : {record, view, database})
+        if (handle) MsiCloseHandle(handle);
+    return text;
+}
 
 bool hasIcon(const std::wstring& location) {
     std::wstring file = location.substr(0, location.rfind(L','));
@@ -170,11 +196,21 @@ TEST(WindowsInstaller, InstallsTheProgramWithItsShortcutsAndRemovesEverythingAga
     const std::set<std::wstring> before = installedFiles();
 
     ASSERT_EQ(runInstaller(L"/i", programPaths().installer), 0u);
-    Installed installed;
+    Installed first(programPaths().installer);
     const std::wstring program = folderOf(CSIDL_PROGRAM_FILES) + L"\\Rovnemer\\rovnemer.exe";
     EXPECT_TRUE(exists(program)) << narrow(program);
+    const auto firstEntries = uninstallEntries();
+    ASSERT_EQ(firstEntries.size(), 1u);
+
+    // Another build of the same version takes the first one's place.
+    ASSERT_FALSE(programPaths().rebuiltInstaller.empty()) << "--rebuilt-installer= is missing";
+    ASSERT_EQ(runInstaller(L"/i", programPaths().rebuiltInstaller), 0u);
+    Installed installed(programPaths().rebuiltInstaller);
     const auto entries = uninstallEntries();
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 1u) << "one uninstall entry for one version";
+    first.replaced();
+    EXPECT_NE(entries[0].productCode, firstEntries[0].productCode) << "the second build's";
+    EXPECT_TRUE(exists(program)) << narrow(program);
     EXPECT_EQ(narrow(entries[0].version), ROVNEMER_VERSION);
     EXPECT_EQ(entries[0].icon, program + L",0");
     const std::wstring startMenu = startMenuShortcut();
@@ -212,4 +248,16 @@ TEST(WindowsInstaller, InstallsTheProgramWithItsShortcutsAndRemovesEverythingAga
     for (const std::wstring& path : installedFiles())
         if (!before.count(path)) left.append("\n").append(narrow(path));
     EXPECT_EQ(left, "") << "left behind";
+}
+
+TEST(WindowsInstaller, NamesAndMessagesAreRussian) {
+    ASSERT_FALSE(programPaths().installer.empty()) << "--installer= is missing";
+    const std::wstring& package = programPaths().installer;
+    EXPECT_EQ(narrow(installerText(package, L"SELECT `Value` FROM `Property` WHERE `Property` = 'ProductName'")),
+              "Ровнемер");
+    EXPECT_EQ(narrow(installerText(package, L"SELECT `Name` FROM `Shortcut` WHERE `Shortcut` = 'StartMenu'")),
+              "Rovnemer|Ровнемер");
+    // What it says when a newer version is there.
+    EXPECT_EQ(narrow(installerText(package, L"SELECT `Description` FROM `LaunchCondition`")),
+              "Уже установлена более новая версия программы «Ровнемер». Удалите её, чтобы установить эту.");
 }

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
         const std::string_view argument = argv[i];
         if (argument.rfind("--program=", 0) == 0) paths.program = windowsPathOf(std::string(argument.substr(10)));
         if (argument.rfind("--installer=", 0) == 0) paths.installer = windowsPathOf(std::string(argument.substr(12)));
+        if (argument.rfind("--rebuilt-installer=", 0) == 0)
+            paths.rebuiltInstaller = windowsPathOf(std::string(argument.substr(20)));
     }
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);  // for the shell's shortcuts
     return RUN_ALL_TESTS();

@@ -1,10 +1,9 @@
-// Reading window descriptions, and the shipped one.
+// Reading window descriptions.
 
 #include <gtest/gtest.h>
 
 #include "platform/errors/Exception.h"
 #include "platform/toolkit/FormDescription.h"
-#include "ui/Embedded.h"
 
 using toolkit::parseFormDescription;
 
@@ -51,14 +50,4 @@ TEST(FormDescription, ProblemsNameTheirPlace) {
             EXPECT_EQ(error.message().rfind(problem, 0), 0u) << error.message();
         }
     }
-}
-
-TEST(FormDescription, TheShippedWindowHasEveryControlOnce) {
-    const auto description = parseFormDescription(embedded::unit1Form(), "Unit1");
-    EXPECT_EQ(description.form.kind, "TForm1");
-    std::vector<std::string> names;
-    for (const auto& control : description.controls) names.push_back(control.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Label1", "Label3", "Label4", "Label5", "Label6", "Label7", "Label2",
-                                               "Label8", "Button1", "Edit1", "Edit2", "Memo1", "Memo2", "Memo3", "FL",
-                                               "Button2"}));
 }

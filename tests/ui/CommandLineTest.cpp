@@ -5,6 +5,17 @@
 using Action = CommandLine::Action;
 using Arguments = std::vector<std::string>;
 
+namespace {
+
+// The characters of UTF-8 text: its bytes that begin one.
+std::size_t characters(const std::string& text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return count;
+}
+
+}  // namespace
+
 TEST(CommandLine, PathsOptionsAndMistakes) {
     struct Case {
         const char* name;
@@ -12,7 +23,9 @@ TEST(CommandLine, PathsOptionsAndMistakes) {
         Action action;
         Arguments paths;
         const char* problem = "";  // a part of it
+        HelpSwitches switches = HelpSwitches::Dashes;
     };
+    constexpr HelpSwitches kWindows = HelpSwitches::DashesAndSlash;
     const Case cases[] = {
         {"nothing", {}, Action::Start, {}},
         {"one path", {"a.txt"}, Action::Start, {"a.txt"}},
@@ -35,10 +48,15 @@ TEST(CommandLine, PathsOptionsAndMistakes) {
         {"three paths", {"a", "b", "c"}, Action::Misused, {}, "больше двух путей (3)"},
         {"three paths after --", {"--", "a", "b", "-c"}, Action::Misused, {}, "больше двух путей (3)"},
         {"help after -- is a path", {"--", "a", "b", "--help"}, Action::Misused, {}, "больше двух путей"},
+        {"/? is a path where it asks for nothing", {"/?"}, Action::Start, {"/?"}},
+        {"/? asks for help on Windows", {"/?"}, Action::Help, {}, "", kWindows},
+        {"/? wins over what else is wrong", {"a", "b", "c", "/?"}, Action::Help, {}, "", kWindows},
+        {"/? after -- is a path", {"--", "/?"}, Action::Start, {"/?"}, "", kWindows},
+        {"dashes ask for help on Windows too", {"-h"}, Action::Help, {}, "", kWindows},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandLine line = parseCommandLine(c.arguments);
+        const CommandLine line = parseCommandLine(c.arguments, c.switches);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.paths, c.paths);
         EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
@@ -46,9 +64,37 @@ TEST(CommandLine, PathsOptionsAndMistakes) {
 }
 
 TEST(CommandLine, TextsTellTheUsageTheVersionAndTheWayToHelp) {
-    EXPECT_NE(helpText().find("rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]"), std::string::npos);
-    EXPECT_NE(helpText().find("--version"), std::string::npos);
+    EXPECT_NE(helpText().find("\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"), std::string::npos);
+    EXPECT_NE(helpText().find("\n--version\n"), std::string::npos);
+    EXPECT_NE(helpText(HelpSwitches::Dashes).find("\n-h, --help\n"), std::string::npos);
+    EXPECT_NE(helpText(HelpSwitches::DashesAndSlash).find("\n/?, -h, --help\n"), std::string::npos);
     EXPECT_EQ(versionText(), "Ровнемер " ROVNEMER_VERSION "\n");
     EXPECT_EQ(misuseText("неизвестный параметр «-x»"),
               "rovnemer: неизвестный параметр «-x»\nСправка: rovnemer --help\n");
+}
+
+// In a box's proportional font, blanks cannot line up a column: no line of
+// the help pads one part of it away from another, and every meaning stands
+// on a line of its own under its option, indented alike. No line is longer
+// than the Windows program's box shows on one row, which would wrap it
+// under the options.
+TEST(CommandLine, HelpLinesUpWithoutAFixedPitchFont) {
+    for (const HelpSwitches switches : {HelpSwitches::Dashes, HelpSwitches::DashesAndSlash}) {
+        const std::string help = helpText(switches);
+        std::size_t options = 0, meanings = 0;
+        for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+            end = help.find('\n', start);
+            const std::string line = help.substr(start, end - start);
+            SCOPED_TRACE(line);
+            const std::size_t text = line.find_first_not_of(' ');
+            if (text == std::string::npos) continue;
+            EXPECT_EQ(line.find("  ", text), std::string::npos) << "blanks that pad";
+            EXPECT_LE(characters(line), 42u);
+            EXPECT_TRUE(text == 0 || text == 4) << "an indent of its own";
+            options += text == 0 && (line[0] == '-' || line[0] == '/');
+            meanings += text == 4;
+        }
+        EXPECT_GT(options, 0u);
+        EXPECT_EQ(meanings, options);
+    }
 }

@@ -21,6 +21,7 @@ protected:
     FormDriver(std::unique_ptr<toolkit::TApplication> application, std::vector<std::string> startPaths);
 
     TForm1& form() const { return *form_; }
+    toolkit::TApplication& application() const { return *application_; }
     void errorBoxShown(ErrorBox box) { errorBoxes_.push_back(std::move(box)); }
     // Where a test drags to, in the window's client area: the middle of the
     // control `onto`, or a spot where no control is.

@@ -8,6 +8,7 @@
 
 #include "BackendSupport.h"
 #include "FormDriver.h"
+#include "WindowDriver.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -33,6 +34,22 @@ TEST_F(Shell, ClosingTheWindowEndsTheLoopAndThenTheProcessWithCodeZero) {
             },
             ::testing::ExitedWithCode(0), "the loop ended");
     }
+}
+
+// The exit button ends the process from inside its click: no event that
+// waits runs after it, and the window takes no more input.
+TEST_F(Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            auto window = startWindow();
+            window->runEventLoop([&] {
+                window->at(0, [] { std::_Exit(4); });  // an event that waited ran: the process went on
+                window->click("Button2");
+                window->closeWindow();  // taken only if the process went on: it ends the loop
+            });
+            std::exit(3);  // the loop must not end
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Shell, WindowThatCannotBeBuiltEndsInTheLastResortBoxAndCodeOne) {

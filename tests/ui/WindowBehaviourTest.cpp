@@ -258,3 +258,53 @@ TEST_F(WindowBehaviour, KeysTypedIntoAClearWindowRepaintNoResultPlace) {
         EXPECT_EQ(window->paints(places[i]), before[i]) << places[i] << " was already clear";
     EXPECT_EQ(window->text("Label7"), kPrompt);
 }
+
+// The labels take the room of their text, at their designed left and top;
+// the status label is fuchsia behind exactly its text, also when the text
+// changes, and the line count as wide as a blank when it is empty.
+TEST_F(WindowBehaviour, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
+    const std::string file = folder.write("file.txt", "x\r\n");
+    constexpr std::uint32_t kFuchsia = 0xFF00FF;
+    // How many columns show fuchsia in the status label's rows; none does
+    // above or below it, and its corners do.
+    const auto fuchsiaWidth = [&] {
+        const Picture shot = window->picture();
+        const Place status = window->shownPlace("Label7");
+        int width = 0;
+        for (int x = 0; x < shot.width; ++x) {
+            bool shows = false;
+            for (int y = status.top; y < status.top + status.height; ++y) shows = shows || shot.at(x, y) == kFuchsia;
+            if (shows) ++width;
+        }
+        for (int x = status.left - 1; x <= status.left + status.width; ++x) {
+            EXPECT_NE(shot.at(x, status.top - 1), kFuchsia) << "above, at " << x;
+            EXPECT_NE(shot.at(x, status.top + status.height), kFuchsia) << "below, at " << x;
+        }
+        EXPECT_EQ(shot.at(status.left, status.top), kFuchsia);
+        EXPECT_EQ(shot.at(status.left + status.width - 1, status.top + status.height - 1), kFuchsia);
+        return width;
+    };
+    const Place prompt = window->shownPlace("Label7");
+    EXPECT_EQ(fuchsiaWidth(), prompt.width);
+    EXPECT_EQ(prompt.width, window->textExtent("Label7", kPrompt).width);
+    EXPECT_EQ(prompt.left, 384);
+    EXPECT_EQ(prompt.top, 512);
+
+    enterPaths(file, file);
+    window->press(Key::Enter);
+    ASSERT_EQ(window->text("Label7"), kDone);
+    const Place done = window->shownPlace("Label7");
+    EXPECT_EQ(fuchsiaWidth(), done.width);
+    EXPECT_LT(done.width, prompt.width / 3) << "the fuchsia box shrinks with its text";
+    EXPECT_EQ(done.left, 384);
+
+    const Place count = window->shownPlace("Label6");
+    EXPECT_EQ(count.width, window->textExtent("Label6", "1").width);
+    EXPECT_EQ(count.height, window->textExtent("Label6", "1").height);
+    window->click("Edit1");
+    window->press(Key::End);
+    window->type("x");
+    ASSERT_EQ(window->text("Label6"), "");
+    EXPECT_EQ(window->shownPlace("Label6").width, window->textExtent("Label6", " ").width)
+        << "an empty label is as wide as a blank";
+}

@@ -4,12 +4,14 @@
 // and run on every backend, each with a driver of its own that sends real
 // input through the backend's event handling.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class Key { Enter, Tab, Space, Backspace, Home, End, A, V };
+enum class Key { Enter, Tab, Space, Backspace, Home, End, Escape, A, V };
 
 enum Modifiers : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
 
@@ -24,6 +26,27 @@ struct ErrorBox {
     std::string caption;
     std::string text;
     bool stopIcon = false;
+};
+
+// A place in the window's client area, in the screen's pixels.
+struct Place {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Extent {
+    int width = 0;
+    int height = 0;
+};
+
+// The window's client area as the screen shows it, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 class WindowDriver {
@@ -53,6 +76,36 @@ public:
     // The error boxes that came up since the last call, in order; each was
     // dismissed with Enter as soon as it showed.
     virtual std::vector<ErrorBox> takeErrorBoxes() = 0;
+
+    // ---- Runs, the event loop and the end
+
+    // Runs the program's event loop, as the program does once its window
+    // shows, with `input` sent from inside it; the loop handles the input
+    // as it comes, as at() has it. Returns when the loop ends.
+    virtual void runEventLoop(std::function<void()> input) = 0;
+    // Runs `action` from the window's event handling `ms` from now, also
+    // while a run holds the window's thread. Input that `action` sends
+    // is only sent: the window handles it as it comes, as it handles a
+    // user's.
+    virtual void at(int ms, std::function<void()> action) = 0;
+    // Asks the window to close, as the user does from its frame.
+    virtual void closeWindow() = 0;
+    // Moves the mouse over the control.
+    virtual void pointAt(std::string_view control) = 0;
+
+    // ---- What the system shows
+
+    // Whether the system takes the control as taking input.
+    virtual bool enabled(std::string_view control) = 0;
+    // Whether the control is painted greyed, as the system paints a
+    // disabled one.
+    virtual bool looksDisabled(std::string_view control) = 0;
+    // Whether the mouse shows the busy cursor over the window.
+    virtual bool busyCursor() = 0;
+    virtual Picture picture() = 0;
+    virtual Place shownPlace(std::string_view control) = 0;
+    // The room that `text` takes in the control's font, on one line.
+    virtual Extent textExtent(std::string_view control, std::string_view text) = 0;
 };
 
 // A freshly started main window, shown and activated, and its driver; the

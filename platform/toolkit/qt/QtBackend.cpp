@@ -1,15 +1,10 @@
 // The toolkit's backend on Qt Widgets.
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
-
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,42 +20,21 @@ namespace qt {
 
 namespace {
 
-// Descriptors 0, 1 and 2 that the program was started without are opened on
-// /dev/null before the display connection is made, which would otherwise
-// take the lowest of them: an empty path would then read the display's
-// bytes as its input instead of an empty one.
-void openClosedStandardDescriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is this one: those below it are open.
-        const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != descriptor) {
-            ::dup2(opened, descriptor);
-            ::close(opened);
-        }
-    }
-}
-
-// One heap for every thread. A run works on a thread of its own, and a
-// thread's own heap keeps the address space it once took reserved after it
-// is freed: after a run that used up the memory, the window's thread could
-// not get the memory to go on where the address space is limited.
-void shareOneHeap() {
-#if defined(__GLIBC__)
-    ::mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 class QtApplication final : public ApplicationPeer {
 public:
     // The name desktops show for the program, beside the main window's own
     // caption (which is the same).
     void setTitle(std::string_view title) override { QGuiApplication::setApplicationDisplayName(toQString(title)); }
 
-    void setIcon(std::string_view xpm) override {
-        QPixmap icon;
-        if (icon.loadFromData(reinterpret_cast<const uchar*>(xpm.data()), static_cast<uint>(xpm.size()), "XPM"))
-            QApplication::setWindowIcon(icon);
+    // Every size, so that a window manager or a dock need not scale one.
+    void setIcon(const std::vector<std::string_view>& images) override {
+        QIcon icon;
+        for (const std::string_view image : images) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(image.data()), static_cast<uint>(image.size()), "PNG"))
+                icon.addPixmap(pixmap);
+        }
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
     }
 
     // Linux desktops start a program without asking for a window state:
@@ -128,7 +102,9 @@ public:
         argv[argc] = nullptr;
         QApplication::setQuitOnLastWindowClosed(false);  // the main window's close asks for the quit
         QApplication::setApplicationName("rovnemer");
-        QGuiApplication::setDesktopFileName("rovnemer");
+        // The desktop entry's name, by which Wayland desktops find the
+        // window's icon and entry.
+        QGuiApplication::setDesktopFileName(QString::fromUtf8("ровнемер"));
         installAccessibleInterfaces();
     }
 
@@ -160,18 +136,8 @@ private:
 
 }  // namespace qt
 
-std::unique_ptr<Backend> createBackend(int& argc, char** argv) {
-    qt::openClosedStandardDescriptors();
-    qt::shareOneHeap();
-    return std::make_unique<qt::QtBackend>(argc, argv);
-}
+std::unique_ptr<Backend> createBackend(int& argc, char** argv) { return std::make_unique<qt::QtBackend>(argc, argv); }
 
 std::vector<std::string> programArguments(int argc, char** argv) { return {argv + std::min(argc, 1), argv + argc}; }
-
-void tellAtStart(std::string_view text, StartMessage kind, std::string_view) {
-    std::FILE* stream = kind == StartMessage::Problem ? stderr : stdout;
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
 
 }  // namespace toolkit

@@ -13,9 +13,9 @@ void Win32Application::setTitle(std::string_view) {
     // error boxes take their caption from the application object.
 }
 
-void Win32Application::setIcon(std::string_view) {
-    // The program carries the same drawing as its MAINICON resource, made
-    // from this XPM at build time; windows take their icon from there.
+void Win32Application::setIcon(const std::vector<std::string_view>&) {
+    // The program carries the same images in its MAINICON resource;
+    // windows take their icon from there.
 }
 
 ShowCommand Win32Application::startupShowCommand() const {

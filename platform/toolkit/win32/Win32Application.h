@@ -11,7 +11,7 @@ namespace toolkit::win32 {
 class Win32Application final : public ApplicationPeer {
 public:
     void setTitle(std::string_view title) override;
-    void setIcon(std::string_view xpm) override;
+    void setIcon(const std::vector<std::string_view>& images) override;
     ShowCommand startupShowCommand() const override;
     void runEventLoop() override;
     void quit() override;

@@ -66,6 +66,10 @@ private:
 
 }  // namespace win32
 
+// The system gives a program without a console no standard handles to take
+// by mistake, and one heap to all its threads.
+void prepareProcess() {}
+
 // The program's command line is read from the system when it is needed.
 std::unique_ptr<Backend> createBackend(int&, char**) { return std::make_unique<win32::Win32Backend>(); }
 
@@ -81,10 +85,12 @@ std::vector<std::string> programArguments(int, char**) {
     return arguments;
 }
 
-void tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
+bool toolkitCanStart(int, char**) { return true; }
+
+bool tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     const UINT icon = kind == StartMessage::Problem ? MB_ICONERROR : MB_ICONINFORMATION;
-    MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | icon | MB_TASKMODAL);
+    return MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | icon | MB_TASKMODAL) != 0;
 }
 
 }  // namespace toolkit

@@ -12,8 +12,8 @@ namespace {
 constexpr const wchar_t* kFormClass = L"RovnemerForm";
 
 HICON programIcon(int size) {
-    // The icon resource made from the program's XPM drawing; a program
-    // without one gets the system's.
+    // The program's icon resource; a program without one gets the
+    // system's.
     if (const HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED))
         return static_cast<HICON>(icon);
     return LoadIconW(nullptr, IDI_APPLICATION);

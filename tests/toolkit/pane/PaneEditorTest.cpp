@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "PaneFixture.h"
@@ -34,6 +35,7 @@ TEST(PaneEditor, WrapBreaksAtTheLastBlankThatFitsElseByCharacters) {
         {"last of two blanks", concat({"aa bb ", repeat('c', k - 2)}), {"aa bb ", repeat('c', k - 2)}},
         {"blank hangs at the edge", concat({repeat('x', k), " yy"}), {concat({repeat('x', k), " "}), "yy"}},
         {"no blanks", repeat('z', 3 * k), {repeat('z', k), repeat('z', k), repeat('z', k)}},
+        {"blank then characters", concat({"ab ", repeat('z', 2 * k)}), {"ab ", repeat('z', k), repeat('z', k)}},
         {"tab is a blank of its width", concat({"\t", repeat('x', k - 8)}), {concat({"\t", repeat('x', k - 8)})}},
         {"tab and text that do not fit", concat({"\t", repeat('x', k - 7)}), {"\t", repeat('x', k - 7)}},
         {"empty", "", {""}},
@@ -77,8 +79,9 @@ TEST(PaneEditor, KeysMoveTheCaretThroughLinesRowsAndWords) {
         {Key::Right, kCtrl, {0, 6}},       {Key::Right, kCtrl, {0, 10}},     {Key::Right, kCtrl, {0, 11}},
         {Key::Right, kCtrl, {0, 18}},      {Key::Right, kCtrl, {0, 23}},     {Key::Right, kCtrl, {1, 0}},
         {Key::Left, kCtrl, {0, 23}},       {Key::Left, kCtrl, {0, 18}},      {Key::Left, kCtrl, {0, 11}},
-        {Key::End, kCtrl, {3, 1}},         {Key::Home, kCtrl, {0, 0}},       {Key::Down, kNone, {1, 0}},
-        {Key::End, kNone, {1, 2}},         {Key::Up, kNone, {0, 2}},
+        {Key::Left, kCtrl, {0, 10}},       {Key::Left, kCtrl, {0, 6}},       {Key::Left, kCtrl, {0, 0}},
+        {Key::End, kCtrl, {3, 1}},         {Key::Right, kNone, {3, 1}},      {Key::Home, kCtrl, {0, 0}},
+        {Key::Down, kNone, {1, 0}},        {Key::End, kNone, {1, 2}},        {Key::Up, kNone, {0, 2}},
     };
     for (const auto& step : steps) {
         pane.press(step.key, step.modifiers);
@@ -90,6 +93,9 @@ TEST(PaneEditor, KeysMoveTheCaretThroughLinesRowsAndWords) {
     EXPECT_EQ(pane.editor.caret(), (Position{1, 2}));
     pane.press(Key::Down);
     EXPECT_EQ(pane.editor.caret(), (Position{2, 10}));
+    pane.press(Key::Up);
+    pane.press(Key::Up);
+    EXPECT_EQ(pane.editor.caret(), (Position{0, 10})) << "and back through it";
 
     // Shift selects; a plain arrow ends the selection at its edge.
     pane.editor.select({0, 0}, {0, 0});
@@ -113,6 +119,10 @@ TEST(PaneEditor, WrappedRowsHaveTheirOwnHomeAndEnd) {
     EXPECT_EQ(pane.editor.caretRect().top, 16) << "at the row's end, not at the next one's start";
     pane.press(Key::Home);
     EXPECT_EQ(pane.editor.caret(), (Position{0, 37}));
+    pane.press(Key::Down);
+    EXPECT_EQ(pane.editor.caret(), (Position{0, 74}));
+    pane.press(Key::Down);
+    EXPECT_EQ(pane.editor.caret(), (Position{1, 0})) << "from the last row to the next line";
 }
 
 TEST(PaneEditor, PageKeysMoveTheViewAndTheCaretByAPage) {
@@ -144,10 +154,28 @@ TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
     } cases[] = {
         {"backspace", {"abcd"}, {0, 2}, {0, 2}, {{Key::Backspace, kNone}}, u"", {"acd"}, {0, 1}},
         {"backspace joins lines", {"ab", "cd"}, {1, 0}, {1, 0}, {{Key::Backspace, kNone}}, u"", {"abcd"}, {0, 2}},
+        {"backspace at the start", {"ab"}, {0, 0}, {0, 0}, {{Key::Backspace, kNone}}, u"", {"ab"}, {0, 0}},
+        {"backspace deletes a selection over lines", {"abc", "def", "ghi"}, {0, 1}, {2, 2},
+         {{Key::Backspace, kNone}}, u"", {"ai"}, {0, 1}},
+        {"backspace removes a pair whole", {"a\xf0\x9f\x98\x80" "b"}, {0, 3}, {0, 3}, {{Key::Backspace, kNone}}, u"",
+         {"ab"}, {0, 1}},
+        {"delete", {"abcd"}, {0, 1}, {0, 1}, {{Key::Delete, kNone}}, u"", {"acd"}, {0, 1}},
+        {"delete joins lines", {"ab", "cd"}, {0, 2}, {0, 2}, {{Key::Delete, kNone}}, u"", {"abcd"}, {0, 2}},
         {"delete at the end", {"ab"}, {0, 2}, {0, 2}, {{Key::Delete, kNone}}, u"", {"ab"}, {0, 2}},
         {"delete removes a pair whole", {"a\xf0\x9f\x98\x80" "b"}, {0, 1}, {0, 1}, {{Key::Delete, kNone}}, u"", {"ab"}, {0, 1}},
+        {"shift selects, then delete", {"abcdef"}, {0, 1}, {0, 1},
+         {{Key::Right, kShift}, {Key::Right, kShift}, {Key::Delete, kNone}}, u"", {"adef"}, {0, 1}},
         {"enter splits", {"abcd"}, {0, 2}, {0, 2}, {{Key::Enter, kNone}}, u"", {"ab", "cd"}, {1, 0}},
+        {"typing into an empty pane makes its first line", {}, {0, 0}, {0, 0}, {{Key::Enter, kNone}}, u"x", {"", "x"},
+         {1, 1}},
+        {"typing inserts at the caret, a pair as two units", {"abc"}, {0, 2}, {0, 2}, {}, u"\u0416\U0001F600",
+         {"ab\xd0\x96\xf0\x9f\x98\x80" "c"}, {0, 5}},
         {"typing replaces the selection", {"abcd"}, {0, 1}, {0, 3}, {}, u"x", {"axd"}, {0, 2}},
+        {"an edited line is stored as UTF-8", {"\xcf\xf0\xe8"}, {0, 3}, {0, 3}, {}, u"!", {"\xd0\x9f\xd1\x80\xd0\xb8!"},
+         {0, 4}},
+        {"a zero byte keeps its symbol", {std::string("a\0b", 3)}, {0, 3}, {0, 3}, {}, u"c", {"a\xe2\x90\x80" "bc"},
+         {0, 4}},
+        {"other lines keep their bytes", {"\xcf\xf0\xe8", "x"}, {1, 1}, {1, 1}, {}, u"y", {"\xcf\xf0\xe8", "xy"}, {1, 2}},
         {"shift+delete cuts", {"abc"}, {0, 1}, {0, 2}, {{Key::Delete, kShift}}, u"", {"ac"}, {0, 1}},
         {"undo of typing", {"ab"}, {0, 1}, {0, 1}, {}, u"xyz", {"axyzb"}, {0, 4}},
         {"typing then undo", {"ab"}, {0, 1}, {0, 1}, {{Key::Z, kCtrl}}, u"", {"ab"}, {0, 1}},
@@ -165,6 +193,10 @@ TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
         if (!c.typed.empty()) pane.editor.typed(c.typed);
         EXPECT_EQ(pane.lines(), c.after) << c.name;
         EXPECT_EQ(pane.editor.caret(), c.caretAfter) << c.name;
+        const bool undoes = std::any_of(c.keys.begin(), c.keys.end(), [](const auto& key) { return key.first == Key::Z; });
+        if (!undoes) {
+            EXPECT_FALSE(pane.editor.hasSelection()) << c.name;
+        }
     }
     // Typed characters undo as one, and what was undone comes back selected.
     Pane pane;
@@ -190,10 +222,10 @@ TEST(PaneEditor, PasteCutAndCopyGoThroughTheClipboard) {
     Pane pane;
     pane.setLines({"abcd"});
     pane.editor.select({0, 2}, {0, 2});
-    pane.clipboard.text = u"one\r\ntwo\nthree\rfour";
+    pane.clipboard.text = u"one\r\ntwo\nthree\rfour\t\u0411";
     pane.press(Key::V, kCtrl);
-    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"abone", "two", "three", "fourcd"}));
-    EXPECT_EQ(pane.editor.caret(), (Position{3, 4}));
+    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"abone", "two", "three", "four\t\xd0\x91" "cd"}));
+    EXPECT_EQ(pane.editor.caret(), (Position{3, 6}));
     pane.press(Key::Insert, kShift);
     EXPECT_EQ(pane.lines().size(), 7u);
     pane.press(Key::Z, kCtrl);
@@ -204,7 +236,19 @@ TEST(PaneEditor, PasteCutAndCopyGoThroughTheClipboard) {
     EXPECT_EQ(pane.lines()[0], "ao");
     pane.editor.selectAll();
     pane.press(Key::Insert, kCtrl);
-    EXPECT_EQ(pane.clipboard.text, u"ao\nthree\nfourcd");
+    EXPECT_EQ(pane.clipboard.text, u"ao\nthree\nfour\t\u0411cd");
+
+    // What goes to the clipboard is the text as shown: Windows-1251 bytes
+    // decoded, a zero byte as its symbol.
+    pane.setLines({"first", "\xcf\xf0\xe8\xe2\xe5\xf2", std::string("a\0b", 3)});
+    pane.editor.selectAll();
+    pane.press(Key::C, kCtrl);
+    EXPECT_EQ(pane.clipboard.text, u"first\n\u041f\u0440\u0438\u0432\u0435\u0442\na\u2400b");
+    pane.setLines({"abc", "\xcf\xf0\xe8z"});
+    pane.editor.select({0, 1}, {1, 3});
+    pane.press(Key::Delete, kShift);
+    EXPECT_EQ(pane.clipboard.text, u"bc\n\u041f\u0440\u0438");
+    EXPECT_EQ(pane.lines(), std::vector<std::string>{"az"});
 }
 
 TEST(PaneEditor, ReadOnlyNavigatesSelectsAndCopiesButTakesNoEdit) {

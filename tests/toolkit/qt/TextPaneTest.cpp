@@ -1,4 +1,7 @@
-// The Qt text pane's content, painting, word wrap and modes.
+// The Qt text pane's content, painting in the palette's colours and with
+// the focus, word wrap in a real font at the widget's width, and its modes:
+// what the shell does beside routing input to the core (whose tables test
+// wrapping and moving through rows, tests/toolkit/pane).
 
 #include "TextPaneFixture.h"
 
@@ -168,35 +171,6 @@ TEST_F(TextPaneTest, TabsStopEveryEightAverageWidths) {
 
 // ---- Word wrap
 
-TEST_F(TextPaneTest, WrapBreaksAtTheLastBlankThatFitsElseByCharacters) {
-    pane.setWordWrap(true);
-    const std::size_t k = charsPerRow();
-    ASSERT_GT(k, 12u);
-    struct Case {
-        const char* name;
-        std::string line;
-        std::vector<std::string> rows;
-    };
-    const std::vector<Case> cases{
-        {"fits", repeat('x', k), {repeat('x', k)}},
-        {"one too many", repeat('x', k + 1), {repeat('x', k), "x"}},
-        {"word moves down", concat({repeat('x', k - 3), " yyyyy"}), {concat({repeat('x', k - 3), " "}), "yyyyy"}},
-        {"last of two blanks", concat({"aa bb ", repeat('c', k - 2)}), {"aa bb ", repeat('c', k - 2)}},
-        {"blank hangs at the edge", concat({repeat('x', k), " yy"}), {concat({repeat('x', k), " "}), "yy"}},
-        {"no blanks", repeat('z', 3 * k), {repeat('z', k), repeat('z', k), repeat('z', k)}},
-        {"blank then characters", concat({"ab ", repeat('z', 2 * k)}), {"ab ", repeat('z', k), repeat('z', k)}},
-        {"tab is a blank of its width", concat({"\t", repeat('x', k - 7)}), {"\t", repeat('x', k - 7)}},
-        {"tab and text that fit", concat({"\t", repeat('x', k - 8)}), {concat({"\t", repeat('x', k - 8)})}},
-        {"empty", "", {""}},
-    };
-    for (const auto& c : cases) {
-        pane.setLines({c.line});
-        std::vector<QString> expected;
-        for (const auto& row : c.rows) expected.push_back(fromUtf8(row));
-        EXPECT_EQ(rowsOf(pane), expected) << c.name;
-    }
-}
-
 TEST_F(TextPaneTest, MegabytesLongLineWrapsIntoTheExpectedRows) {
     resizeTo(401, 200);
     pane.setWordWrap(true);
@@ -239,24 +213,6 @@ TEST_F(TextPaneTest, WrapFollowsWidthAndContent) {
     EXPECT_EQ(pane.rowCount(), 1u);
     pane.setWordWrap(true);
     EXPECT_EQ(pane.rowCount(), 2u);
-}
-
-TEST_F(TextPaneTest, KeysMoveThroughWrappedRows) {
-    pane.setWordWrap(true);
-    const std::size_t k = charsPerRow();
-    pane.setLines({repeat('a', 2 * k + 5), "next"});
-    pane.setCaretPosition({0, 3});
-
-    QTest::keyClick(&pane, Qt::Key_Down);
-    EXPECT_EQ(pane.caretPosition(), (Position{0, k + 3}));
-    QTest::keyClick(&pane, Qt::Key_End);
-    EXPECT_EQ(pane.caretPosition(), (Position{0, 2 * k}));
-    EXPECT_EQ(pane.caretRect().top(), QFontMetrics(fixedFont()).lineSpacing());  // at the row's end, not the next's start
-    QTest::keyClick(&pane, Qt::Key_Home);
-    EXPECT_EQ(pane.caretPosition(), (Position{0, k}));
-    QTest::keyClick(&pane, Qt::Key_Down);
-    QTest::keyClick(&pane, Qt::Key_Down);
-    EXPECT_EQ(pane.caretPosition(), (Position{1, 0}));
 }
 
 // ---- Modes

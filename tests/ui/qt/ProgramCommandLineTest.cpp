@@ -1,20 +1,40 @@
 // The Linux program started as a user starts it, with a command line: what
-// it tells, where, and with which exit code.
+// it tells, where, and with which exit code; with no display, on Qt's
+// offscreen platform, and (the *OnDisplay tests) on a virtual X display.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
+
+constexpr auto kBound = std::chrono::seconds(30);  // that no start may take
+
+enum class Screen { None, Offscreen, Display };  // Display: the one the test runs on
+enum class Output { Pipe, Full, Closed };         // the standard output
+enum class Errors { Pipe, Terminal };             // the standard error
+
+struct Started {
+    std::vector<std::string> arguments;
+    Screen screen = Screen::None;
+    Output output = Output::Pipe;
+    Errors errors = Errors::Pipe;
+};
 
 struct Ended {
     int exitCode = -1;
@@ -22,58 +42,107 @@ struct Ended {
     std::string errors;
 };
 
-std::string readAll(int descriptor) {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = read(descriptor, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    close(descriptor);
-    return bytes;
-}
-
-// Runs the program with `arguments`, without a display: on Qt's offscreen
-// platform when `offscreen`, else on none at all.
-Ended runProgram(const std::vector<std::string>& arguments, bool offscreen) {
+std::vector<std::string> environmentFor(Screen screen) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string entry = *variable;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.push_back(entry);
+        const bool display = entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+                             entry.rfind("QT_QPA_PLATFORM=", 0) == 0;
+        if (!display || (screen == Screen::Display && entry.rfind("DISPLAY=", 0) == 0)) environment.push_back(entry);
     }
-    if (offscreen) environment.push_back("QT_QPA_PLATFORM=offscreen");
+    if (screen == Screen::Offscreen) environment.push_back("QT_QPA_PLATFORM=offscreen");
+    if (screen == Screen::Display) environment.push_back("QT_QPA_PLATFORM=xcb");
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (auto& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// Reads what comes from the descriptors until each ends (a terminal's
+// master ends with an error once its slave is closed).
+void readAll(std::vector<std::pair<int, std::string*>> sources) {
+    while (!sources.empty()) {
+        std::vector<pollfd> polled;
+        for (const auto& source : sources) polled.push_back({source.first, POLLIN, 0});
+        if (::poll(polled.data(), polled.size(), 100) < 0) break;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (!polled[i].revents) continue;
+            char buffer[4096];
+            const ssize_t got = ::read(sources[i].first, buffer, sizeof buffer);
+            if (got > 0) {
+                sources[i].second->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                ::close(sources[i].first);
+                sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+// Runs the program as `started` says; `whileRunning`, given its process id,
+// runs beside it. A program that runs on past the bound is killed.
+template <class WhileRunning>
+Ended runProgram(const Started& started, WhileRunning whileRunning) {
+    std::vector<std::string> environment = environmentFor(started.screen);
     std::vector<std::string> command = {ROVNEMER_PROGRAM};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const auto pointers = [](std::vector<std::string>& strings) {
-        std::vector<char*> list;
-        for (auto& s : strings) list.push_back(s.data());
-        list.push_back(nullptr);
-        return list;
-    };
-    std::vector<char*> argv = pointers(command);
-    std::vector<char*> envp = pointers(environment);
+    command.insert(command.end(), started.arguments.begin(), started.arguments.end());
+    std::vector<char*> argv = pointersTo(command);
+    std::vector<char*> envp = pointersTo(environment);
 
     int output[2], errors[2];
-    if (pipe(output) != 0 || pipe(errors) != 0) throw std::runtime_error("no pipe");
+    if (::pipe(output) != 0) throw std::runtime_error("no pipe");
+    if (started.errors == Errors::Terminal ? ::openpty(&errors[0], &errors[1], nullptr, nullptr, nullptr) != 0
+                                           : ::pipe(errors) != 0)
+        throw std::runtime_error("no pipe or terminal for the errors");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    if (started.output == Output::Pipe) posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    if (started.output == Output::Full) posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    if (started.output == Output::Closed) posix_spawn_file_actions_addclose(&actions, 1);
     posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    posix_spawn_file_actions_addclose(&actions, errors[0]);
+    for (const int descriptor : {output[0], output[1], errors[0], errors[1]})
+        posix_spawn_file_actions_addclose(&actions, descriptor);
     pid_t child = 0;
     const int failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
-    close(errors[1]);
+    ::close(output[1]);
+    ::close(errors[1]);
     if (failed) throw std::runtime_error(std::string("cannot start the program: ") + std::strerror(failed));
+
     Ended ended;
-    ended.output = readAll(output[0]);  // the program writes little: one pipe cannot fill while the other is read
-    ended.errors = readAll(errors[0]);
+    std::thread reader([&] { readAll({{output[0], &ended.output}, {errors[0], &ended.errors}}); });
+    whileRunning(child);
     int status = 0;
-    waitpid(child, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program ran on; killed";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reader.join();
     ended.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return ended;
+}
+
+Ended runProgram(const Started& started) {
+    return runProgram(started, [](pid_t) {});
+}
+
+// What a command reads out, and whether it succeeded.
+std::pair<bool, std::string> run(const std::string& command) {
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {false, ""};
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    return {::pclose(pipe) == 0, output};
 }
 
 }  // namespace
@@ -81,27 +150,37 @@ Ended runProgram(const std::vector<std::string>& arguments, bool offscreen) {
 TEST(ProgramCommandLine, TellsWhatItIsAskedOrWhatIsWrongAndDoesNotStart) {
     struct Case {
         const char* name;
-        std::vector<std::string> arguments;
-        bool offscreen;  // false: no display at all
+        Started started;
         int exitCode;
         const char* output;  // a part of it; null: nothing
         const char* errors;  // a part of it; null: nothing
     };
+    const char* const kWriteError = "rovnemer: не удалось вывести текст: ";
     const Case cases[] = {
-        {"--help without a display", {"--help"}, false, 0, "Использование: rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]", nullptr},
-        {"-h", {"-h"}, false, 0, "--version", nullptr},
-        {"--version without a display", {"--version"}, false, 0, "Ровнемер " ROVNEMER_VERSION "\n", nullptr},
-        {"--version behind a toolkit option", {"-platform", "minimal", "--version"}, false, 0, "Ровнемер", nullptr},
-        {"an unknown option", {"a.txt", "--bogus"}, true, 2, nullptr, "rovnemer: неизвестный параметр «--bogus»\n"},
-        {"three paths", {"a", "b", "c"}, true, 2, nullptr, "больше двух путей (3)"},
-        {"a toolkit option is no path", {"-platform", "offscreen", "a", "b", "c"}, true, 2, nullptr,
+        {"--help without a display", {{"--help"}}, 0, "Использование:\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]", nullptr},
+        {"-h", {{"-h"}}, 0, "\n--version\n", nullptr},
+        {"/? is no help here", {{"/?", "a", "b"}, Screen::None}, 2, nullptr, "больше двух путей (3)"},
+        {"--version without a display", {{"--version"}}, 0, "Ровнемер " ROVNEMER_VERSION "\n", nullptr},
+        {"--version behind a toolkit option", {{"-platform", "minimal", "--version"}}, 0, "Ровнемер", nullptr},
+        {"--help to a full disk", {{"--help"}, Screen::None, Output::Full}, 1, nullptr, kWriteError},
+        {"--version to a full disk", {{"--version"}, Screen::None, Output::Full}, 1, nullptr, kWriteError},
+        {"--version to a closed output", {{"--version"}, Screen::None, Output::Closed}, 1, nullptr, kWriteError},
+        {"an unknown option without a display", {{"a.txt", "--bogus"}}, 2, nullptr,
+         "rovnemer: неизвестный параметр «--bogus»\n"},
+        {"three paths without a display", {{"a", "b", "c"}}, 2, nullptr, "больше двух путей (3)"},
+        {"an unknown option offscreen", {{"a.txt", "--bogus"}, Screen::Offscreen}, 2, nullptr,
+         "rovnemer: неизвестный параметр «--bogus»\n"},
+        {"three paths offscreen", {{"a", "b", "c"}, Screen::Offscreen}, 2, nullptr, "больше двух путей (3)"},
+        {"a toolkit option is no path", {{"-platform", "offscreen", "a", "b", "c"}, Screen::Offscreen}, 2, nullptr,
          "больше двух путей (3)"},
-        {"after --, not even the toolkit's options", {"--", "-platform", "xcb", "a"}, true, 2, nullptr,
+        {"the toolkit's platform that needs no display", {{"-platform", "offscreen", "a", "b", "c"}}, 2, nullptr,
+         "больше двух путей (3)"},
+        {"after --, not even the toolkit's options", {{"--", "-platform", "xcb", "a"}, Screen::Offscreen}, 2, nullptr,
          "больше двух путей (3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ended ended = runProgram(c.arguments, c.offscreen);
+        const Ended ended = runProgram(c.started);
         EXPECT_EQ(ended.exitCode, c.exitCode) << ended.errors;
         if (c.output) {
             EXPECT_NE(ended.output.find(c.output), std::string::npos) << ended.output;
@@ -110,9 +189,36 @@ TEST(ProgramCommandLine, TellsWhatItIsAskedOrWhatIsWrongAndDoesNotStart) {
         }
         if (c.errors) {
             EXPECT_NE(ended.errors.find(c.errors), std::string::npos) << ended.errors;
-            EXPECT_NE(ended.errors.find("Справка: rovnemer --help"), std::string::npos);
+            if (c.exitCode == 2) {
+                EXPECT_NE(ended.errors.find("Справка: rovnemer --help"), std::string::npos);
+            }
         } else {
             EXPECT_EQ(ended.errors, "");
         }
     }
+}
+
+// Started from a desktop, as "Open with" on three files starts it, the
+// program's standard error goes to a log: the problem is shown in a box too,
+// and the program ends once the box is dismissed.
+TEST(ProgramCommandLineOnDisplay, ShowsAWrongCommandLineInABoxWhereTheErrorsGoToNoTerminal) {
+    bool boxShown = false;
+    const Ended ended = runProgram({{"a.txt", "b.txt", "c.txt"}, Screen::Display}, [&](pid_t program) {
+        const std::string id = std::to_string(program);
+        auto [found, window] =
+            run("timeout 20 xdotool search --sync --pid " + id + " --name '^Ровнемер$' 2>/dev/null | head -n 1");
+        while (!window.empty() && window.back() == '\n') window.pop_back();
+        boxShown = found && !window.empty();
+        if (boxShown) run("xdotool windowfocus --sync " + window + " key Return");
+    });
+    EXPECT_TRUE(boxShown) << "no box named Ровнемер";
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_NE(ended.errors.find("больше двух путей (3)"), std::string::npos) << ended.errors;
+}
+
+// Started from a terminal, it says so there alone and ends at once.
+TEST(ProgramCommandLineOnDisplay, TellsAWrongCommandLineOnTheTerminalAlone) {
+    const Ended ended = runProgram({{"--bogus"}, Screen::Display, Output::Pipe, Errors::Terminal});
+    EXPECT_EQ(ended.exitCode, 2);
+    EXPECT_NE(ended.errors.find("неизвестный параметр «--bogus»"), std::string::npos) << ended.errors;
 }

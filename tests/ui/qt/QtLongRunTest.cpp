@@ -1,12 +1,12 @@
-// Runs that take long on the Qt backend: the window stays alive, shows the
-// busy cursor and the progress, takes no input but Escape, the exit button
-// and closing, and a short run looks as if it ran at once. Each test that
-// ends a process runs in a child of its own.
+// Runs that take long on the Qt backend, beside those of every backend
+// (LongRunTest.cpp): the progress in percent, a short run that looks as if
+// it ran at once, a terminal as the standard input, and the window
+// manager's pings answered while a read waits. Each test that ends a
+// process runs in a child of its own.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -25,40 +25,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <thread>
 
 #include "QtTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/Shell.h"
-#include "ui/StoppedRun.h"
+#include "ui/SilentInput.h"
 #include "ui/WindowTexts.h"
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// A FIFO that holds `bytes` and whose writer keeps it open without writing
-// more: a read of it past those bytes waits for ever.
-class SilentFifo {
-public:
-    SilentFifo(const TempDir& folder, std::string_view bytes) : path_(folder.path("silent.fifo")) {
-        if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
-        writer_ = ::open(path_.c_str(), O_RDWR);  // a writer that opens at once
-        if (writer_ < 0 || ::write(writer_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            throw std::runtime_error("the FIFO's writer");
-    }
-    ~SilentFifo() { ::close(writer_); }
-    SilentFifo(const SilentFifo&) = delete;
-    SilentFifo& operator=(const SilentFifo&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    int writer_ = -1;
-};
 
 // The window, started and shown, with both paths set.
 struct Window {
@@ -95,19 +73,6 @@ bool enabled(Window& window, std::string_view control) {
     return widgetEnabled;
 }
 
-// The darkest grey level of a widget as it paints itself: its text's.
-int darkest(QWidget* widget) {
-    const QImage image = widget->grab().toImage();
-    int darkest = 255;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
-    return darkest;
-}
-
-bool busyCursor() {
-    return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
-}
-
 // Counts the error boxes that come up, dismissing each at once.
 class BoxCounter {
 public:
@@ -126,7 +91,7 @@ private:
     QTimer watcher_;
 };
 
-class LongRun : public ::testing::Test {
+class QtLongRun : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
     TempDir folder;
@@ -134,77 +99,11 @@ protected:
 
 }  // namespace
 
-TEST_F(LongRun, EscapeStopsARunThatWaitsForAFifoAndLeavesWhatItFound) {
-    const SilentFifo first(folder, "a\r\nb\r\n");
-    const std::string second = folder.write("second.txt", "a\r\nx\r\nc\r\n");
-    Window window(first.path(), second);
-    const Lines report = window.form.Memo3.lines();
-    BoxCounter boxes;
-
-    struct Seen {
-        bool enabled = false;
-        std::string status;
-        bool busy = false;
-    };
-    Seen early;  // while the run is still short
-    Seen late;   // once it is slow
-    bool exitEnabled = false;
-    bool othersDisabled = true;
-    std::map<std::string, int> disabledDarkest;
-    Clock::time_point escape;
-    at(100, [&] {
-        early = {enabled(window, "Button1"), window.form.Label7.caption(), busyCursor()};
-        // Input while the run lasts is dropped, neither taken nor kept.
-        QTest::keyClicks(window.widget("Edit1"), "zz");
-        QTest::mouseClick(window.widget("FL"), Qt::LeftButton);
-    });
-    at(900, [&] {
-        late = {enabled(window, "Button1"), window.form.Label7.caption(), busyCursor()};
-        for (const char* control : {"Edit1", "Edit2", "Memo1", "Memo2", "Memo3", "FL"})
-            othersDisabled = othersDisabled && !enabled(window, control);
-        exitEnabled = enabled(window, "Button2");
-        for (const char* control : {"Button1", "FL"}) disabledDarkest[control] = darkest(window.widget(control));
-        QTest::mouseClick(window.widget("Button1"), Qt::LeftButton);
-        QTest::keyClicks(window.widget("Edit2"), "yy");
-        escape = Clock::now();
-        window.pressEscape();
-    });
-    window.clickCompare();
-    const auto stopped = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - escape).count();
-    std::printf("the run ended %lld ms after Escape\n", static_cast<long long>(stopped));
-
-    EXPECT_TRUE(early.enabled);
-    EXPECT_EQ(early.status, kPrompt) << "a run still short changes nothing on the screen";
-    EXPECT_FALSE(early.busy);
-    EXPECT_FALSE(late.enabled);
-    EXPECT_TRUE(othersDisabled);
-    EXPECT_TRUE(exitEnabled) << "the exit button ends the program at any time";
-    EXPECT_EQ(late.status, "Идёт сравнение... 0 МБ") << "a FIFO has no size: the megabytes read so far";
-    EXPECT_TRUE(late.busy);
-
-    EXPECT_TRUE(boxes.texts.empty()) << "a stopped run ends silently";
-    expectWhatTheStoppedRunLeft(window.form, report, first.path(), second);
-    for (const char* control : {"Edit1", "Edit2", "Button1", "Memo1", "Memo2", "Memo3", "FL", "Button2"})
-        EXPECT_TRUE(enabled(window, control)) << control;
-    for (const auto& [control, grey] : disabledDarkest) {
-        const int enabledDarkest = darkest(window.widget(control));
-        std::printf("%s: darkest grey %d disabled, %d enabled\n", control.c_str(), grey, enabledDarkest);
-        EXPECT_GT(grey, enabledDarkest + 40) << control << "'s text is not greyed while it is disabled";
-    }
-    EXPECT_FALSE(QGuiApplication::overrideCursor());
-
-    // The window takes input again: the next run goes to its end.
-    folder.write("first.txt", "a\r\nb\r\n");
-    window.form.Edit1.setText(folder.path("first.txt"));
-    window.clickCompare();
-    EXPECT_EQ(window.form.Label7.caption(), kDone);
-}
-
-TEST_F(LongRun, ProgressIsThePercentOfTheFirstFileRead) {
+TEST_F(QtLongRun, ProgressIsThePercentOfTheFirstFileRead) {
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += "a\r\n";
     const std::string first = folder.write("first.txt", lines);  // 3000 bytes
-    const SilentFifo second(folder, "");
+    const SilentInput second(folder);
     Window window(first, second.path());
     std::string shown;
     at(900, [&] {
@@ -216,7 +115,7 @@ TEST_F(LongRun, ProgressIsThePercentOfTheFirstFileRead) {
     EXPECT_EQ(window.form.Label7.caption(), kPrompt);
 }
 
-TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
+TEST_F(QtLongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     const std::string fifo = folder.path("late.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int writer = ::open(fifo.c_str(), O_RDWR);
@@ -246,7 +145,7 @@ TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     // The input comes after a fifth of a second and ends at once.
     std::thread late([writer] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ::write(writer, "late\r\n", 6);
+        [[maybe_unused]] const ssize_t written = ::write(writer, "late\r\n", 6);
         ::close(writer);
     });
     const Clock::time_point started = Clock::now();
@@ -269,36 +168,7 @@ TEST_F(LongRun, RunShorterThanHalfASecondPaintsNothingUntilItEnds) {
     EXPECT_TRUE(enabled(window, "Button1"));
 }
 
-TEST_F(LongRun, ExitButtonAndClosingEndTheProgramWhileAReadWaits) {
-    struct Way {
-        const char* name;
-        int at;  // ms into the run: slow by then, or still short
-        std::function<void(Window&)> end;
-    };
-    const Way ways[] = {
-        {"the exit button", 900, [](Window& window) { QTest::mouseClick(window.widget("Button2"), Qt::LeftButton); }},
-        {"the exit button while the run is short", 100,
-         [](Window& window) { QTest::mouseClick(window.widget("Button2"), Qt::LeftButton); }},
-        {"closing the window", 900, [](Window& window) { widgetOf(window.form)->close(); }},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        EXPECT_EXIT(
-            {
-                const SilentFifo first(folder, "");
-                Window window(first.path(), first.path());
-                at(way.at, [&] {
-                    std::fprintf(stderr, "ending by %s\n", way.name);
-                    way.end(window);
-                });
-                window.clickCompare();
-                std::_Exit(3);  // the run must not end
-            },
-            ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
-    }
-}
-
-TEST_F(LongRun, EscapeStopsARunThatWaitsForATerminalAsStandardInput) {
+TEST_F(QtLongRun, EscapeStopsARunThatWaitsForATerminalAsStandardInput) {
     EXPECT_EXIT(
         {
             int terminal = -1;
@@ -372,7 +242,7 @@ long long pingAnswerMs(xcb_window_t window, std::chrono::milliseconds patience) 
 // On a real display (the test command runs this suite under Xvfb).
 TEST(QtLongRunOnDisplay, WindowManagersPingsAreAnsweredWhileAReadWaits) {
     TempDir folder;
-    const SilentFifo first(folder, "");
+    const SilentInput first(folder);
     Window window(first.path(), first.path());
     const auto id = static_cast<xcb_window_t>(widgetOf(window.form)->winId());
     std::atomic<long long> answerMs{-2};

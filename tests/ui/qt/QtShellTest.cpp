@@ -1,8 +1,7 @@
-// The application shell and the window's look on the Qt backend: the exit
-// button, the guard, the labels' colours, input that cannot be read. Each
-// test that ends a process runs in a child of its own.
+// The application shell and the window's look on the Qt backend: the
+// guard, the title, icon and size, pasting, the standard input, input that
+// cannot be read. Each test that ends a process runs in a child of its own.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,31 +39,12 @@ std::size_t residentBytes() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-QImage shotOf(TForm1& form) {
-    QWidget* window = widgetOf(form);
-    return window->grab().toImage();
-}
-
 class QtShell : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
 }  // namespace
-
-TEST_F(QtShell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            form.peer().show(toolkit::ShowCommand::Normal);
-            QTimer::singleShot(0, [&] { QTest::mouseClick(widgetOf(form, "Button2"), Qt::LeftButton); });
-            QTimer::singleShot(0, [] { std::fputs("an event after the click ran\n", stderr); });
-            application->run();
-            std::exit(3);  // the loop must not end
-        },
-        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("an event after the click ran")));
-}
 
 TEST_F(QtShell, GuardShowsEveryErrorButTheSilentOneAndGoesOn) {
     auto application = startApplication();
@@ -240,42 +219,4 @@ TEST(QtShellOnDisplay, StartedWithoutStandardInputAnEmptyPathReadsAnEmptyInput) 
             std::_Exit(onNull && form.Label6.caption() == "1" && form.Label7.caption() == "ВСЁ!!!" ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "descriptors on /dev/null: 1; lines: 1; status: ВСЁ!!!");
-}
-
-TEST_F(QtShell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
-    TempDir folder;
-    const std::string file = folder.write("file.txt", "x\r\n");
-    auto application = startApplication();
-    TForm1& form = startUp(*application);
-    form.peer().show(toolkit::ShowCommand::Normal);
-    settle();
-    const auto fuchsiaWidth = [&] {
-        const QImage shot = shotOf(form);
-        const QRect status = widgetOf(form, "Label7")->geometry();
-        int width = 0;
-        for (int x = status.left(); x < shot.width(); ++x)
-            if (shot.pixelColor(x, status.top()) == QColor(255, 0, 255)) ++width;
-        return std::pair(width, status.width());
-    };
-    const auto [promptFuchsia, promptWidth] = fuchsiaWidth();
-    EXPECT_EQ(promptFuchsia, promptWidth);
-    EXPECT_EQ(form.Label7.bounds().left, 384);
-    EXPECT_EQ(form.Label7.bounds().top, 512);
-
-    form.Edit1.setText(file);
-    form.Edit2.setText(file);
-    QTest::mouseClick(widgetOf(form, "Button1"), Qt::LeftButton);
-    ASSERT_EQ(form.Label7.caption(), "ВСЁ!!!");
-    const auto [doneFuchsia, doneWidth] = fuchsiaWidth();
-    EXPECT_EQ(doneFuchsia, doneWidth);
-    EXPECT_LT(doneWidth, promptWidth / 3) << "the fuchsia box shrinks with its text";
-    EXPECT_EQ(form.Label7.bounds().left, 384);
-
-    const auto advance = [&](const char* text) {
-        return static_cast<int>(std::ceil(QFontMetricsF(widgetOf(form, "Label6")->font()).horizontalAdvance(text)));
-    };
-    EXPECT_EQ(form.Label6.bounds().width, advance("1"));
-    form.Edit1.setText(file + "x");
-    EXPECT_EQ(form.Label6.bounds().width, advance(" "))
-        << "an empty label is as wide as a blank";
 }

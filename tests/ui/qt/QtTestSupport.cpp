@@ -22,6 +22,7 @@ std::unique_ptr<toolkit::TApplication> startApplication() {
     static int argc = 1;
     static char name[] = "rovnemer-tests";
     static char* argv[] = {name, nullptr};
+    toolkit::prepareProcess();  // as the program's main does first
     return std::make_unique<toolkit::TApplication>(argc, argv);
 }
 

@@ -8,9 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
-#include <map>
+#include <cmath>
 #include <cstring>
+#include <map>
 
 #include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"
@@ -72,19 +76,82 @@ public:
     void type(std::string_view utf8) override {
         for (const QChar character : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
             act([&] {
-                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), keyOf(character), QString(character),
-                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, keyTarget(), keyOf(character), QString(character), Qt::NoModifier);
             });
         }
     }
 
     void press(Key key, unsigned modifiers) override {
-        act([&] { QTest::keyClick(QApplication::focusWidget(), qtKey(key), qtModifiers(modifiers)); });
+        act([&] { QTest::keyClick(keyTarget(), qtKey(key), qtModifiers(modifiers)); });
     }
 
     void click(std::string_view control) override {
         QWidget* widget = widgetOf(form(), control);
         act([&] { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); });
+    }
+
+    void runEventLoop(std::function<void()> input) override {
+        at(0, std::move(input));
+        application().run();
+    }
+
+    void at(int ms, std::function<void()> action) override {
+        QTimer::singleShot(ms, widgetOf(form()), [this, action = std::move(action)] {
+            ++scheduled_;
+            action();
+            --scheduled_;
+        });
+    }
+
+    void closeWindow() override {
+        act([&] { widgetOf(form())->close(); });
+    }
+
+    void pointAt(std::string_view control) override {
+        QWidget* widget = widgetOf(form(), control);
+        act([&] { QTest::mouseMove(widget, widget->rect().center()); });
+    }
+
+    // As the widget says, which the component must say too.
+    bool enabled(std::string_view control) override {
+        const bool widgetEnabled = widgetOf(form(), control)->isEnabled();
+        EXPECT_EQ(form().find<toolkit::TControl>(control).enabled(), widgetEnabled) << control;
+        return widgetEnabled;
+    }
+
+    // Nothing of it is darker than the style's greyed text: its text and
+    // its frame are greyed.
+    bool looksDisabled(std::string_view control) override {
+        QWidget* widget = widgetOf(form(), control);
+        const QImage image = widget->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        const int greyed = qGray(widget->palette().color(QPalette::Disabled, QPalette::ButtonText).rgb());
+        return darkest >= greyed - 24;
+    }
+
+    bool busyCursor() override {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    }
+
+    Picture picture() override {
+        const QImage image = widgetOf(form())->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Picture shot{image.width(), image.height(), {}};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) shot.pixels.push_back(image.pixel(x, y) & 0xFFFFFF);
+        return shot;
+    }
+
+    Place shownPlace(std::string_view control) override {
+        const toolkit::Bounds place = ::shownPlace(form(), control);
+        return {place.left, place.top, place.width, place.height};
+    }
+
+    Extent textExtent(std::string_view control, std::string_view text) override {
+        const QFontMetricsF metrics(widgetOf(form(), control)->font());
+        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))))),
+                static_cast<int>(std::ceil(metrics.height()))};
     }
 
     bool drag(const Dragged& what, std::string_view onto) override {
@@ -99,6 +166,13 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<PaintCounter>> paintCounters_;
+    int scheduled_ = 0;  // inside an action of at(): input is only sent
+
+    // Keys go to the widget with the focus; while a run holds the window,
+    // which then gives none the focus, to the window.
+    QWidget* keyTarget() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(form());
+    }
 
     // Delivers the events of a drag from another program to the widget
     // under the spot, as Qt delivers them: entering, moving over it, and the
@@ -132,6 +206,10 @@ private:
     // handling until it is gone.
     template <class Input>
     void act(Input input) {
+        if (scheduled_) {
+            input();
+            return;
+        }
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [this] { dismissErrorBox(); });
         watcher.start(10);
@@ -166,6 +244,7 @@ private:
         case Key::Backspace: return Qt::Key_Backspace;
         case Key::Home: return Qt::Key_Home;
         case Key::End: return Qt::Key_End;
+        case Key::Escape: return Qt::Key_Escape;
         case Key::A: return Qt::Key_A;
         case Key::V: return Qt::Key_V;
         }

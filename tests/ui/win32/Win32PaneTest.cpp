@@ -1,12 +1,18 @@
-// The Windows text pane as programs, tools and users meet it: the messages
-// of an edit control, the keyboard, the mouse, the wheel, the context menu,
-// the cursor, the input method, what it paints, and a line too long for an
-// edit control. Real input through the system's input queue.
+// The Windows text pane as programs, tools and users meet it: what each
+// input through the system's input queue (keys, typing, the mouse, the
+// wheel, the input method) does to the pane, against what the core does for
+// it (the core's own tables test that in full, tests/toolkit/pane); then
+// what only the shell does: the messages of an edit control, the cursor,
+// the context menu as a menu, the system's colours, and a line too long
+// for an edit control.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <imm.h>
+
+#include <functional>
+#include <optional>
 
 #include "Win32FormTest.h"
 #include "platform/toolkit/TMemo.h"
@@ -70,6 +76,10 @@ protected:
         return {2 + before.cx + 1, row * metrics.tmHeight + metrics.tmHeight / 2};
     }
 
+    toolkit::win32::Win32Memo& reportPane() const {
+        return dynamic_cast<toolkit::win32::Win32Memo&>(form->Report.peer());
+    }
+
     HWND diffs = nullptr;
     HWND report = nullptr;
 };
@@ -128,89 +138,198 @@ TEST_F(Win32Pane, AnswersTheMessagesOfAMultiLineEditControl) {
     EXPECT_NE(std::wstring(name), L"Edit") << "no system edit control holds a result";
 }
 
-TEST_F(Win32Pane, KeyboardMovesSelectsCopiesCutsPastesAndUndoes) {
-    form->Report.setLines({"alpha beta", "gamma"});
-    form->Report.setFocus();
-    settle();
-    key(VK_END, Held_Shift);
-    EXPECT_EQ(selectionOf(report), Selection(0, 10));
-    key(VK_HOME);
-    key(VK_RIGHT, Held_Ctrl);
-    EXPECT_EQ(selectionOf(report), Selection(6, 6)) << "a word to the right";
-    key(VK_RIGHT, Held_Ctrl | Held_Shift);
-    key(VK_RIGHT, Held_Ctrl | Held_Shift);
-    EXPECT_EQ(selectionOf(report), Selection(6, 12)) << "to the next line";
-    key(VK_DOWN);
-    key('A', Held_Ctrl);
-    EXPECT_EQ(selectionOf(report), Selection(0, 17));
-    key('C', Held_Ctrl);
-    EXPECT_EQ(clipboardText(), L"alpha beta\r\ngamma");
+namespace {
 
-    key(VK_END, Held_Ctrl);
-    type("!");
-    key(VK_RETURN);
-    type("дельта");
-    EXPECT_EQ(form->Report.lines(), (std::vector<std::string>{"alpha beta", "gamma!", "дельта"}));
-    key('Z', Held_Ctrl);
-    EXPECT_EQ(form->Report.lines(), (std::vector<std::string>{"alpha beta", "gamma"})) << "the typing undone at once";
-    key('Z', Held_Ctrl);
-    EXPECT_EQ(form->Report.lines().back(), "дельта") << "and done again";
+// A place in a pane's text: its line and the UTF-16 units before it there.
+struct At {
+    int line;
+    int column;
+};
 
-    key(VK_HOME, Held_Ctrl);
-    key(VK_END, Held_Shift);
-    key('X', Held_Ctrl);
-    EXPECT_EQ(clipboardText(), L"alpha beta");
-    EXPECT_EQ(form->Report.lines().front(), "");
-    setClipboardText(L"вставка\r\nвторая");
-    key('V', Held_Ctrl);
-    EXPECT_EQ(form->Report.lines(), (std::vector<std::string>{"вставка", "вторая", "gamma!", "дельта"}));
-
-    // A read-only pane takes none of it but the moves, Ctrl+A and Ctrl+C.
-    form->Diffs.setLines({"только", "чтение"});
-    form->Diffs.setFocus();
-    settle();
-    type("x");
-    key(VK_BACK);
-    key(VK_RETURN);
-    key('V', Held_Ctrl);
-    key('X', Held_Ctrl);
-    EXPECT_EQ(form->Diffs.lines(), (std::vector<std::string>{"только", "чтение"}));
-    key(VK_DOWN, Held_Shift);
-    key('C', Held_Ctrl);
-    EXPECT_EQ(clipboardText(), L"только\r\n");
+// The offset of a place in the pane's text, as an edit control counts: a
+// line end is two.
+DWORD offsetOf(HWND pane, At at) {
+    return static_cast<DWORD>(SendMessageW(pane, EM_LINEINDEX, static_cast<WPARAM>(at.line), 0) + at.column);
 }
 
-TEST_F(Win32Pane, PageKeysAndTheWheelScrollAndTheMouseSelects) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i) + " word");
-    form->Diffs.setLines(lines);
-    form->Diffs.setFocus();
-    settle();
-    key(VK_NEXT);
-    const LRESULT page = SendMessageW(diffs, EM_GETFIRSTVISIBLELINE, 0, 0);
-    EXPECT_GT(page, 5);
-    EXPECT_EQ(SendMessageW(diffs, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), page) << "the caret went along";
-    key(VK_PRIOR);
-    EXPECT_EQ(SendMessageW(diffs, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+// A selection that the case checks itself.
+constexpr At kUnchecked{-1, -1};
 
-    sendWheel(diffs, -WHEEL_DELTA);
-    settle();
-    EXPECT_GT(SendMessageW(diffs, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    EXPECT_EQ(selectionOf(diffs).first, 0u) << "the wheel moves the view, not the caret";
-    sendWheel(diffs, WHEEL_DELTA);
-    settle();
+// What some input leaves in a pane: its lines, its selection (where it
+// starts and ends), and what the clipboard holds.
+struct NativeCase {
+    const char* name;
+    bool readOnly;  // in the read-only pane, else in the editable one
+    std::vector<std::string> before;
+    At from;
+    At to;
+    std::function<void()> input;
+    std::vector<std::string> after;
+    At start;  // of the selection afterwards
+    At end;
+    std::optional<std::wstring> clipboard = {};
+    std::function<void()> also = {};  // what else the case checks
+};
 
-    const auto offsetOf = [&](int line, std::size_t column) {
-        return static_cast<DWORD>(SendMessageW(diffs, EM_LINEINDEX, line, 0) + static_cast<LRESULT>(column));
+}  // namespace
+
+TEST_F(Win32Pane, EveryNativeInputDoesWhatTheCoreDoesForIt) {
+    const auto press = [this](WORD virtualKey, unsigned modifiers = Held_None) {
+        return [this, virtualKey, modifiers] { key(virtualKey, modifiers); };
     };
-    mouse(diffs, placeOf(diffs, 2, L"line 2 word", 5), MouseAction::Click);
-    EXPECT_EQ(selectionOf(diffs), Selection(offsetOf(2, 5), offsetOf(2, 5)));
-    mouse(diffs, placeOf(diffs, 1, L"line 1 word", 3), MouseAction::Press);
-    mouse(diffs, placeOf(diffs, 3, L"line 3 word", 6), MouseAction::Move);
-    mouse(diffs, placeOf(diffs, 3, L"line 3 word", 6), MouseAction::Release);
-    EXPECT_EQ(selectionOf(diffs), Selection(offsetOf(1, 3), offsetOf(3, 6)));
-    mouse(diffs, placeOf(diffs, 4, L"line 4 word", 8), MouseAction::DoubleClick);
-    EXPECT_EQ(selectionOf(diffs), Selection(offsetOf(4, 7), offsetOf(4, 11))) << "the word";
+    const auto typing = [this](const char* utf8) { return [this, utf8] { type(utf8); }; };
+    const auto clipboardThen = [](const wchar_t* text, std::function<void()> input) {
+        return [text, input] {
+            setClipboardText(text);
+            input();
+        };
+    };
+    const auto at = [this](bool readOnly, int row, const wchar_t* rowText, std::size_t column, MouseAction action) {
+        return [this, readOnly, row, rowText, column, action] {
+            const HWND pane = readOnly ? diffs : report;
+            mouse(pane, placeOf(pane, row, rowText, column), action);
+        };
+    };
+    // Lines that begin alike, so that the caret keeps its column where it
+    // keeps its place across.
+    const std::vector<std::string> words = {"alpha beta", "alpha gamma", "line 2 word"};
+    std::vector<std::string> many;
+    for (int i = 0; i < 200; ++i) many.push_back("line " + std::to_string(i) + " word");
+    const auto firstShown = [this] { return SendMessageW(diffs, EM_GETFIRSTVISIBLELINE, 0, 0); };
+
+    const NativeCase cases[] = {
+        // Moving and selecting.
+        {"Right", false, words, {0, 0}, {0, 0}, press(VK_RIGHT), words, {0, 1}, {0, 1}},
+        {"Left", false, words, {0, 2}, {0, 2}, press(VK_LEFT), words, {0, 1}, {0, 1}},
+        {"Down", false, words, {0, 3}, {0, 3}, press(VK_DOWN), words, {1, 3}, {1, 3}},
+        {"Up", false, words, {1, 3}, {1, 3}, press(VK_UP), words, {0, 3}, {0, 3}},
+        {"Home", false, words, {0, 4}, {0, 4}, press(VK_HOME), words, {0, 0}, {0, 0}},
+        {"End", false, words, {0, 4}, {0, 4}, press(VK_END), words, {0, 10}, {0, 10}},
+        {"Ctrl+Home", false, words, {2, 3}, {2, 3}, press(VK_HOME, Held_Ctrl), words, {0, 0}, {0, 0}},
+        {"Ctrl+End", false, words, {0, 0}, {0, 0}, press(VK_END, Held_Ctrl), words, {2, 11}, {2, 11}},
+        {"Ctrl+Right", false, words, {0, 0}, {0, 0}, press(VK_RIGHT, Held_Ctrl), words, {0, 6}, {0, 6}},
+        {"Ctrl+Left", false, words, {0, 10}, {0, 10}, press(VK_LEFT, Held_Ctrl), words, {0, 6}, {0, 6}},
+        {"Shift+End", false, words, {0, 0}, {0, 0}, press(VK_END, Held_Shift), words, {0, 0}, {0, 10}},
+        {"Ctrl+Shift+Right, to the next line", false, words, {0, 6}, {0, 6},
+         [&] {
+             key(VK_RIGHT, Held_Ctrl | Held_Shift);
+             key(VK_RIGHT, Held_Ctrl | Held_Shift);
+         },
+         words, {0, 6}, {1, 0}},
+        {"Shift+Down", false, words, {0, 2}, {0, 2}, press(VK_DOWN, Held_Shift), words, {0, 2}, {1, 2}},
+        {"Ctrl+A", false, words, {1, 1}, {1, 1}, press('A', Held_Ctrl), words, {0, 0}, {2, 11}},
+        {"Page Down, and the caret goes along", true, many, {0, 0}, {0, 0}, press(VK_NEXT), many, kUnchecked,
+         kUnchecked, {},
+         [&] {
+             EXPECT_GT(firstShown(), 5);
+             EXPECT_EQ(SendMessageW(diffs, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), firstShown());
+         }},
+        {"Page Up", true, many, {0, 0}, {0, 0},
+         [&] {
+             key(VK_NEXT);
+             key(VK_PRIOR);
+         },
+         many, {0, 0}, {0, 0}, {}, [&] { EXPECT_EQ(firstShown(), 0); }},
+        // Editing.
+        {"Backspace", false, {"abcd"}, {0, 2}, {0, 2}, press(VK_BACK), {"acd"}, {0, 1}, {0, 1}},
+        {"Delete", false, {"abcd"}, {0, 1}, {0, 1}, press(VK_DELETE), {"acd"}, {0, 1}, {0, 1}},
+        {"Enter", false, {"abcd"}, {0, 2}, {0, 2}, press(VK_RETURN), {"ab", "cd"}, {1, 0}, {1, 0}},
+        {"typing", false, {"ab"}, {0, 1}, {0, 1}, typing("x!"), {"ax!b"}, {0, 3}, {0, 3}},
+        {"typing Cyrillic", false, {"ab"}, {0, 2}, {0, 2}, typing("дельта"), {"abдельта"}, {0, 8}, {0, 8}},
+        {"Ctrl+Z after typing and Enter", false, {"ab"}, {0, 2}, {0, 2},
+         [&] {
+             type("!");
+             key(VK_RETURN);
+             type("д");
+             key('Z', Held_Ctrl);
+         },
+         {"ab"}, {0, 2}, {0, 2}},
+        {"Ctrl+Z again", false, {"ab"}, {0, 2}, {0, 2},
+         [&] {
+             type("!");
+             key('Z', Held_Ctrl);
+             key('Z', Held_Ctrl);
+         },
+         {"ab!"}, {0, 2}, {0, 3}},
+        // The clipboard: the system's.
+        {"Ctrl+C", false, {"ab", "cd"}, {0, 1}, {1, 1}, press('C', Held_Ctrl), {"ab", "cd"}, {0, 1}, {1, 1},
+         L"b\r\nc"},
+        {"Ctrl+Insert", false, {"ab", "cd"}, {0, 1}, {1, 1}, press(VK_INSERT, Held_Ctrl), {"ab", "cd"}, {0, 1},
+         {1, 1}, L"b\r\nc"},
+        {"Ctrl+X", false, {"ab", "cd"}, {0, 1}, {1, 1}, press('X', Held_Ctrl), {"ad"}, {0, 1}, {0, 1}, L"b\r\nc"},
+        {"Shift+Delete", false, {"ab", "cd"}, {0, 1}, {1, 1}, press(VK_DELETE, Held_Shift), {"ad"}, {0, 1}, {0, 1},
+         L"b\r\nc"},
+        {"Ctrl+V", false, {"ab"}, {0, 1}, {0, 1}, clipboardThen(L"вставка\r\nвторая", press('V', Held_Ctrl)),
+         {"aвставка", "втораяb"}, {1, 6}, {1, 6}},
+        {"Shift+Insert", false, {"ab"}, {0, 1}, {0, 1}, clipboardThen(L"p\r\nq", press(VK_INSERT, Held_Shift)),
+         {"ap", "qb"}, {1, 1}, {1, 1}},
+        // A read-only pane takes none of it but the moves, Ctrl+A and Ctrl+C.
+        {"typing, read-only", true, {"abc"}, {0, 1}, {0, 1}, typing("x"), {"abc"}, {0, 1}, {0, 1}},
+        {"Backspace, read-only", true, {"abc"}, {0, 1}, {0, 1}, press(VK_BACK), {"abc"}, {0, 1}, {0, 1}},
+        {"Enter, read-only", true, {"abc"}, {0, 1}, {0, 1}, press(VK_RETURN), {"abc"}, {0, 1}, {0, 1}},
+        {"Ctrl+V, read-only", true, {"abc"}, {0, 1}, {0, 1}, clipboardThen(L"p", press('V', Held_Ctrl)), {"abc"},
+         {0, 1}, {0, 1}},
+        {"Ctrl+X, read-only", true, {"abc"}, {0, 0}, {0, 2}, press('X', Held_Ctrl), {"abc"}, {0, 0}, {0, 2}},
+        {"Shift+Down and Ctrl+C, read-only", true, {"только", "чтение"}, {0, 0}, {0, 0},
+         [&] {
+             key(VK_DOWN, Held_Shift);
+             key('C', Held_Ctrl);
+         },
+         {"только", "чтение"}, {0, 0}, {1, 0}, L"только\r\n"},
+        // The mouse and the wheel.
+        {"a click", true, many, {0, 0}, {0, 0}, at(true, 2, L"line 2 word", 5, MouseAction::Click), many, {2, 5},
+         {2, 5}},
+        {"a drag", true, many, {0, 0}, {0, 0},
+         [&] {
+             mouse(diffs, placeOf(diffs, 1, L"line 1 word", 3), MouseAction::Press);
+             mouse(diffs, placeOf(diffs, 3, L"line 3 word", 6), MouseAction::Move);
+             mouse(diffs, placeOf(diffs, 3, L"line 3 word", 6), MouseAction::Release);
+         },
+         many, {1, 3}, {3, 6}},
+        {"a double click", true, many, {0, 0}, {0, 0}, at(true, 4, L"line 4 word", 8, MouseAction::DoubleClick), many,
+         {4, 7}, {4, 11}},
+        {"the wheel moves the view, not the caret", true, many, {0, 0}, {0, 0},
+         [&] {
+             sendWheel(diffs, -WHEEL_DELTA);
+             settle();
+         },
+         many, {0, 0}, {0, 0}, {}, [&] { EXPECT_GT(firstShown(), 0); }},
+        // The input method.
+        {"a composition, shown until it is completed", false, {"ab"}, {0, 2}, {0, 2},
+         [&] {
+             const HIMC context = ImmGetContext(report);
+             ASSERT_NE(context, nullptr);
+             const std::wstring composed = L"日本";
+             ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(composed.c_str()),
+                                                  static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0));
+             settle();
+             EXPECT_EQ(reportPane().editor().composition(), u"日本") << "shown while it is typed";
+             EXPECT_EQ(form->Report.lines(), std::vector<std::string>{"ab"}) << "not yet in the text";
+             ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+             settle();
+             ImmReleaseContext(report, context);
+         },
+         {"ab日本"}, {0, 4}, {0, 4}, {}, [&] { EXPECT_TRUE(reportPane().editor().composition().empty()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemo& memo = c.readOnly ? form->Diffs : form->Report;
+        const HWND pane = c.readOnly ? diffs : report;
+        memo.setLines(c.before);
+        memo.setFocus();
+        settle();
+        SendMessageW(pane, EM_SETSEL, offsetOf(pane, c.from), offsetOf(pane, c.to));
+        setClipboardText(L"before");
+        c.input();
+        EXPECT_EQ(memo.lines(), c.after);
+        if (c.start.line >= 0) {
+            EXPECT_EQ(selectionOf(pane), Selection(offsetOf(pane, c.start), offsetOf(pane, c.end)));
+        }
+        if (c.clipboard) {
+            EXPECT_EQ(clipboardText(), *c.clipboard);
+        }
+        if (c.also) c.also();
+    }
 }
 
 TEST_F(Win32Pane, ShowsTheCursorItsDescriptionNames) {
@@ -279,28 +398,6 @@ TEST_F(Win32Pane, ContextMenuOffersWhatAppliesAndItsCommandsWork) {
     EXPECT_EQ(seen.items, (std::vector<std::wstring>{L"&Копировать\tCtrl+C", L"Выделить &всё\tCtrl+A"}));
     EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true})) << "nothing selected to copy";
     EXPECT_EQ(selectionOf(diffs), Selection(0, 14)) << "Select All was picked";
-}
-
-TEST_F(Win32Pane, InputMethodCompositionShowsInThePaneUntilItIsCommitted) {
-    form->Report.setLines({"ab"});
-    form->Report.setFocus();
-    settle();
-    key(VK_END);
-    const HIMC context = ImmGetContext(report);
-    ASSERT_NE(context, nullptr);
-    const std::wstring composed = L"日本";
-    ASSERT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(composed.c_str()),
-                                         static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0));
-    settle();
-    auto* memo = dynamic_cast<toolkit::win32::Win32Memo*>(&form->Report.peer());
-    ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->editor().composition(), u"日本") << "shown while it is typed";
-    EXPECT_EQ(form->Report.lines(), std::vector<std::string>{"ab"}) << "not yet in the text";
-    ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
-    settle();
-    ImmReleaseContext(report, context);
-    EXPECT_EQ(form->Report.lines(), std::vector<std::string>{"ab日本"});
-    EXPECT_TRUE(memo->editor().composition().empty());
 }
 
 TEST_F(Win32Pane, PaintsTextAndSelectionInTheSystemsColours) {

@@ -42,7 +42,8 @@ TEST(Win32Program, CommandLineThatAsksOrIsWrongIsAnsweredInABoxAndTheProgramEnds
         const char* told;  // a part of the box's text
     };
     const Case cases[] = {
-        {"--help", {L"--help"}, 0, "Использование: rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]"},
+        {"--help", {L"--help"}, 0, "rovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]"},
+        {"/?", {L"/?"}, 0, "/?, -h, --help"},
         {"--version", {L"--version"}, 0, "Ровнемер " ROVNEMER_VERSION},
         {"an unknown option", {L"/tmp/a.txt", L"--bogus"}, 2, "rovnemer: неизвестный параметр «--bogus»"},
         {"three paths", {L"a", L"b", L"--", L"-c"}, 2, "больше двух путей (3)"},

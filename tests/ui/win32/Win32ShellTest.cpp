@@ -1,6 +1,6 @@
 // The application shell and the window's look on the Windows backend: the
-// exit button, the start-up show command, the window's frame, font, places
-// and colours, its taskbar entry, and paths in any script. Each test that ends a process runs in a child of its own.
+// start-up show command, the window's frame, font, places and colours, its
+// taskbar entry, and paths in any script.
 
 #include <gtest/gtest.h>
 
@@ -17,33 +17,9 @@
 
 namespace {
 
-using toolkit::win32::narrow;
-
-class Win32Shell : public ::testing::Test {
-protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
+class Win32Shell : public ::testing::Test {};
 
 }  // namespace
-
-TEST_F(Win32Shell, ExitButtonEndsTheProcessAtOnceWithCodeZero) {
-    EXPECT_EXIT(
-        {
-            auto application = startApplication();
-            TForm1& form = startUp(*application);
-            form.peer().show(toolkit::ShowCommand::Normal);
-            const HWND exitButton = windowOf(form, "Button2");
-            whenActive(windowOf(form), [exitButton] {
-                sendClick(exitButton);
-                // Handled only if the process went on after the click: it
-                // would close the window and end the loop.
-                sendKey(VK_F4, Held_Alt);
-            });
-            application->run();
-            std::exit(3);  // the loop must not end
-        },
-        ::testing::ExitedWithCode(0), "");
-}
 
 TEST_F(Win32Shell, WindowHasItsDesignedFrameFontAndPlaces) {
     StartedWindow started;
@@ -98,57 +74,6 @@ TEST_F(Win32Shell, WindowHasItsDesignedFrameFontAndPlaces) {
     const ClientPixels shot = capture(window);
     EXPECT_EQ(shot.at(4, 4), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(shot.at(700, 600), GetSysColor(COLOR_BTNFACE));
-}
-
-TEST_F(Win32Shell, LabelsFitTheirTextAndTheStatusIsFuchsiaBehindExactlyIt) {
-    TempDir folder;
-    const std::string file = folder.write("file.txt", "x\r\n");
-    StartedWindow started;
-    TForm1& form = started.form;
-    const HWND window = windowOf(form);
-    const HWND status = windowOf(form, "Label7");
-    const COLORREF fuchsia = RGB(255, 0, 255);
-    const auto fuchsiaWidth = [&] {
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        const ClientPixels shot = capture(window);
-        const RECT place = placeInParent(status);
-        // The columns that show fuchsia anywhere in the label's rows: the
-        // text covers no whole column.
-        int width = 0;
-        for (int x = 0; x < shot.width; ++x) {
-            bool shows = false;
-            for (int y = place.top; y < place.bottom; ++y) shows = shows || shot.at(x, y) == fuchsia;
-            if (shows) ++width;
-        }
-        for (int x = place.left - 1; x <= place.right; ++x) {
-            EXPECT_NE(shot.at(x, place.top - 1), fuchsia) << "above, at " << x;
-            EXPECT_NE(shot.at(x, place.bottom), fuchsia) << "below, at " << x;
-        }
-        EXPECT_EQ(shot.at(place.left, place.top), fuchsia);
-        EXPECT_EQ(shot.at(place.right - 1, place.bottom - 1), fuchsia);
-        return std::pair(width, static_cast<int>(place.right - place.left));
-    };
-    const auto [promptFuchsia, promptWidth] = fuchsiaWidth();
-    EXPECT_EQ(promptFuchsia, promptWidth);
-    EXPECT_EQ(promptWidth, textExtent(status, L"Введите пути к двум текстовым файлам...").cx);
-    EXPECT_EQ(form.Label7.bounds().left, 384);
-    EXPECT_EQ(form.Label7.bounds().top, 512);
-
-    form.Edit1.setText(file);
-    form.Edit2.setText(file);
-    sendClick(windowOf(form, "Button1"));
-    settle();
-    ASSERT_EQ(form.Label7.caption(), "ВСЁ!!!");
-    const auto [doneFuchsia, doneWidth] = fuchsiaWidth();
-    EXPECT_EQ(doneFuchsia, doneWidth);
-    EXPECT_LT(doneWidth, promptWidth / 3) << "the fuchsia box shrinks with its text";
-    EXPECT_EQ(form.Label7.bounds().left, 384);
-
-    const HWND count = windowOf(form, "Label6");
-    EXPECT_EQ(form.Label6.bounds().width, textExtent(count, L"1").cx);
-    EXPECT_EQ(form.Label6.bounds().height, textExtent(count, L"1").cy);
-    form.Edit1.setText(file + "x");
-    EXPECT_EQ(form.Label6.bounds().width, textExtent(count, L" ").cx) << "an empty label is as wide as a blank";
 }
 
 namespace {

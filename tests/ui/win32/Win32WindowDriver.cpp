@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -16,33 +17,43 @@
 
 namespace {
 
-// Counts the WM_PAINT messages of windows, each put in front of its own
-// window procedure.
+// Counts the WM_PAINT messages of windows, as the thread's hooks see them
+// handed out from the queue or sent: the windows' own procedures stay as
+// they are, since the toolkit knows its controls by theirs.
 class PaintCounts {
 public:
     void watch(HWND window, std::size_t& count) {
-        watched_[window] = {reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)), &count};
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&counting));
+        if (watched_.empty()) {
+            queued_ = SetWindowsHookExW(WH_GETMESSAGE, &handedOut, nullptr, GetCurrentThreadId());
+            sent_ = SetWindowsHookExW(WH_CALLWNDPROC, &sentTo, nullptr, GetCurrentThreadId());
+        }
+        watched_[window] = &count;
     }
     void forgetAll() {
-        for (const auto& [window, watched] : watched_)
-            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watched.procedure));
+        if (watched_.empty()) return;
+        UnhookWindowsHookEx(queued_);
+        UnhookWindowsHookEx(sent_);
         watched_.clear();
     }
 
 private:
-    struct Watched {
-        WNDPROC procedure;
-        std::size_t* count;
-    };
-
-    static LRESULT CALLBACK counting(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        const Watched& watched = watched_.at(window);
-        if (message == WM_PAINT) ++*watched.count;
-        return CallWindowProcW(watched.procedure, window, message, wParam, lParam);
+    static void painting(HWND window) {
+        if (const auto found = watched_.find(window); found != watched_.end()) ++*found->second;
+    }
+    static LRESULT CALLBACK handedOut(int code, WPARAM removed, LPARAM message) {
+        const auto* handed = reinterpret_cast<const MSG*>(message);
+        if (code == HC_ACTION && removed == PM_REMOVE && handed->message == WM_PAINT) painting(handed->hwnd);
+        return CallNextHookEx(nullptr, code, removed, message);
+    }
+    static LRESULT CALLBACK sentTo(int code, WPARAM fromThisThread, LPARAM message) {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(message);
+        if (code == HC_ACTION && sent->message == WM_PAINT) painting(sent->hwnd);
+        return CallNextHookEx(nullptr, code, fromThisThread, message);
     }
 
-    static inline std::map<HWND, Watched> watched_;
+    static inline std::map<HWND, std::size_t*> watched_;
+    static inline HHOOK queued_ = nullptr;
+    static inline HHOOK sent_ = nullptr;
 };
 
 // Watches the windows of a control's parts.
@@ -56,6 +67,20 @@ struct Watching {
         return TRUE;
     }
 };
+
+// Greyed as the system greys a disabled control: nothing of it shows in
+// the colour of text that takes input, and its ground, the colour it shows
+// most, is not the colour of a field that takes input.
+bool greyed(HWND control) {
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const ClientPixels shot = capture(control);
+    std::map<COLORREF, std::size_t> counts;
+    for (const COLORREF pixel : shot.pixels) ++counts[pixel];
+    if (counts.count(GetSysColor(COLOR_WINDOWTEXT)) || counts.count(GetSysColor(COLOR_BTNTEXT))) return false;
+    const auto ground = std::max_element(counts.begin(), counts.end(),
+                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    return ground != counts.end() && ground->first != GetSysColor(COLOR_WINDOW);
+}
 
 class Win32WindowDriver final : public FormDriver {
 public:
@@ -78,6 +103,14 @@ public:
     std::size_t paints(std::string_view control) override { return paints_.at(std::string(control)); }
 
     ~Win32WindowDriver() override {
+        for (auto due = scheduled().begin(); due != scheduled().end();) {
+            if (due->second.driver != this) {
+                ++due;
+                continue;
+            }
+            KillTimer(nullptr, due->first);
+            due = scheduled().erase(due);
+        }
         paintCounts_.forgetAll();
         if (current_ == this) current_ = nullptr;
     }
@@ -92,14 +125,69 @@ public:
 
     // One click: a second one on the same control within the system's
     // double-click time would be taken as a double click, which moves no
-    // focus, so it waits that time out first.
+    // focus, so it waits that time out first, but while a run holds the
+    // window.
     void click(std::string_view control) override {
         const HWND window = windowOf(form(), control);
         const DWORD sinceLast = GetTickCount() - lastClickTime_;
-        if (window == lastClicked_ && sinceLast <= GetDoubleClickTime()) Sleep(GetDoubleClickTime() - sinceLast + 50);
+        if (!scheduled_ && window == lastClicked_ && sinceLast <= GetDoubleClickTime())
+            Sleep(GetDoubleClickTime() - sinceLast + 50);
         act([window] { sendClick(window); });
         lastClicked_ = window;
         lastClickTime_ = GetTickCount();
+    }
+
+    void runEventLoop(std::function<void()> input) override {
+        whenActive(windowOf(form()), [this, input = std::move(input)] {
+            ++scheduled_;
+            input();
+            --scheduled_;
+        });
+        application().run();
+    }
+
+    void at(int ms, std::function<void()> action) override {
+        const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(ms), &runScheduled);
+        scheduled()[timer] = {this, std::move(action)};
+    }
+
+    // Alt+F4, which the system turns into the close command of the frame.
+    void closeWindow() override {
+        act([] { sendKey(VK_F4, Held_Alt); });
+    }
+
+    void pointAt(std::string_view control) override {
+        const HWND window = windowOf(form(), control);
+        RECT client{};
+        GetClientRect(window, &client);
+        act([&] { sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::Move); });
+    }
+
+    bool enabled(std::string_view control) override { return IsWindowEnabled(windowOf(form(), control)) != 0; }
+
+    bool looksDisabled(std::string_view control) override { return greyed(windowOf(form(), control)); }
+
+    bool busyCursor() override { return GetCursor() == LoadCursorW(nullptr, IDC_WAIT); }
+
+    Picture picture() override {
+        const HWND window = windowOf(form());
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const ClientPixels shot = capture(window);
+        Picture picture{shot.width, shot.height, {}};
+        // A COLORREF is 0x00BBGGRR.
+        for (const COLORREF pixel : shot.pixels)
+            picture.pixels.push_back((GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel));
+        return picture;
+    }
+
+    Place shownPlace(std::string_view control) override {
+        const toolkit::Bounds place = ::shownPlace(form(), control);
+        return {place.left, place.top, place.width, place.height};
+    }
+
+    Extent textExtent(std::string_view control, std::string_view text) override {
+        const SIZE size = ::textExtent(windowOf(form(), control), toolkit::win32::widen(text));
+        return {size.cx, size.cy};
     }
 
     bool drag(const Dragged& what, std::string_view onto) override {
@@ -145,6 +233,31 @@ public:
     }
 
 private:
+    struct Scheduled {
+        Win32WindowDriver* driver;
+        std::function<void()> action;
+    };
+    static std::map<UINT_PTR, Scheduled>& scheduled() {
+        static std::map<UINT_PTR, Scheduled> actions;
+        return actions;
+    }
+
+    static void CALLBACK runScheduled(HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        const auto found = scheduled().find(timer);
+        if (found == scheduled().end()) return;
+        const Scheduled due = std::move(found->second);
+        scheduled().erase(found);
+        ++due.driver->scheduled_;
+        try {
+            due.action();
+        } catch (...) {
+            ADD_FAILURE() << "a scheduled action failed";
+        }
+        --due.driver->scheduled_;
+    }
+
+    int scheduled_ = 0;  // inside an action of at(): input is only sent
     HWND lastClicked_ = nullptr;  // the control clicked last, and when
     DWORD lastClickTime_ = 0;
     std::map<std::string, std::size_t> paints_;
@@ -167,6 +280,10 @@ private:
     // input's handling.
     template <class Input>
     void act(Input input) {
+        if (scheduled_) {
+            input();
+            return;
+        }
         current_ = this;
         dismissing_ = nullptr;
         const UINT_PTR watcher = SetTimer(nullptr, 0, 10, &watchForBox);
@@ -208,6 +325,7 @@ private:
         case Key::Backspace: return VK_BACK;
         case Key::Home: return VK_HOME;
         case Key::End: return VK_END;
+        case Key::Escape: return VK_ESCAPE;
         case Key::A: return 'A';
         case Key::V: return 'V';
         }

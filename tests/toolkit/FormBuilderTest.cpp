@@ -1,18 +1,20 @@
-// Building windows from descriptions, on the Qt backend: what cannot be
-// built is refused with the place named, and change events wait until the
-// window is built.
+// Building windows from descriptions, on the recording backend: what cannot
+// be built is refused with the place named, change events wait until the
+// window is built, and what assistive technology reads comes from the
+// labels.
 
 #include <gtest/gtest.h>
 
 #include "platform/errors/Exception.h"
-#include <QAccessible>
-
+#include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TButton.h"
 #include "platform/toolkit/TEdit.h"
-#include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TForm.h"
-#include "ui/qt/QtTestSupport.h"
+#include "platform/toolkit/TLabel.h"
+#include "support/RecordingBackend.h"
 
+using recording::recorded;
+using recording::RecordedLabel;
 using toolkit::TForm;
 
 namespace {
@@ -24,7 +26,10 @@ std::string describe(const std::string& controls, const std::string& formPropert
 
 class FormBuilder : public ::testing::Test {
 protected:
-    void SetUp() override { application = startApplication(); }
+    void SetUp() override {
+        int argc = 0;
+        application = std::make_unique<toolkit::TApplication>(argc, nullptr);
+    }
 
     // The message with which building fails, or "" when it is built.
     std::string buildFailure(const std::string& description) {
@@ -94,31 +99,42 @@ TEST_F(FormBuilder, RaisesNoChangeWhileBuildingNorForTheSameText) {
     EXPECT_THROW(form.find<toolkit::TEdit>("E2"), Exception);
 }
 
-// What assistive technology reads comes from the labels that caption the
-// controls, trimmed, and follows their captions; other controls read their
-// own text.
+// What assistive technology reads comes from the labels that name or
+// describe the controls, trimmed, and follows their captions; other
+// controls read their own text.
 TEST_F(FormBuilder, ControlsReadOutTheirCaptionsTrimmedAndFollowThem) {
     TForm form(*application, "TTestForm", describe(R"(
         {"kind": "TLabel", "name": "Caption", "Caption": "  Путь:  "},
         {"kind": "TLabel", "name": "Hint", "Caption": "Строк:"},
         {"kind": "TLabel", "name": "Count", "Caption": "", "DescribedBy": "Hint"},
         {"kind": "TLabel", "name": "Status", "Caption": "Готово", "AccessibleRole": "Status"},
-        {"kind": "TEdit", "name": "Path", "LabelledBy": "Caption"},
-        {"kind": "TButton", "name": "Go", "Caption": "Пуск "})"), handlers);
-    const auto read = [&](const char* control, QAccessible::Text what) {
-        return QAccessible::queryAccessibleInterface(widgetOf(form, control))->text(what).toStdString();
+        {"kind": "TEdit", "name": "Path", "Text": "/tmp", "LabelledBy": "Caption"},
+        {"kind": "TButton", "name": "Go", "Caption": "Пуск ", "LabelledBy": "Hint"},
+        {"kind": "TButton", "name": "Stop", "Caption": " Стоп"})"), handlers);
+    const auto read = [&](const char* control) -> const recording::ControlState& {
+        return recorded(form.find<toolkit::TControl>(control));
     };
     EXPECT_EQ(form.find<toolkit::TEdit>("Path").accessibleName(), "Путь:");
-    EXPECT_EQ(read("Path", QAccessible::Name), "Путь:");
-    EXPECT_EQ(read("Go", QAccessible::Name), "Пуск");
-    EXPECT_EQ(read("Count", QAccessible::Description), "Строк:");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(widgetOf(form, "Status"))->role(), QAccessible::StatusBar);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(widgetOf(form, "Hint"))->role(), QAccessible::StaticText);
+    EXPECT_EQ(read("Path").accessibleName, "Путь:");
+    EXPECT_EQ(read("Go").accessibleName, "Строк:") << "a label's caption, not the button's own";
+    EXPECT_EQ(read("Stop").accessibleName, "Стоп");
+    EXPECT_EQ(read("Count").accessibleDescription, "Строк:");
+    EXPECT_EQ(read("Count").accessibleName, "");
+    EXPECT_EQ(read("Path").accessibleDescription, "");
+    const auto& caption = recorded<RecordedLabel>(form.find<toolkit::TLabel>("Caption"));
+    EXPECT_EQ(caption.labelFor, &form.find<toolkit::TEdit>("Path").peer()) << "the caption is the box's label";
+    EXPECT_EQ(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Hint")).labelFor,
+              &form.find<toolkit::TButton>("Go").peer()) << "it names Go, and only describes Count";
+    EXPECT_EQ(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Status")).role, toolkit::AccessibleRole::Status);
+    EXPECT_FALSE(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Count")).role) << "a caption by default";
 
     form.find<toolkit::TLabel>("Caption").setCaption("Другой путь:");
     form.find<toolkit::TLabel>("Hint").setCaption(" Всего строк: ");
     form.find<toolkit::TLabel>("Status").setCaption("ВСЁ!!!");
-    EXPECT_EQ(read("Path", QAccessible::Name), "Другой путь:");
-    EXPECT_EQ(read("Count", QAccessible::Description), "Всего строк:");
-    EXPECT_EQ(read("Status", QAccessible::Name), "ВСЁ!!!");
+    form.find<toolkit::TButton>("Go").setCaption("Вперёд");
+    EXPECT_EQ(read("Path").accessibleName, "Другой путь:");
+    EXPECT_EQ(read("Count").accessibleDescription, "Всего строк:");
+    EXPECT_EQ(read("Go").accessibleName, "Всего строк:") << "its own caption changes nothing";
+    EXPECT_EQ(read("Status").accessibleName, "ВСЁ!!!");
+    EXPECT_EQ(form.find<toolkit::TLabel>("Caption").accessibleName(), "Другой путь:");
 }
