@@ -8,12 +8,12 @@ PathBox::PathBox(PeerEvents& events, PathStyle style, FolderLister lister,
 
 void PathBox::suggest(std::string_view text) {
     suggestions_.follow(text);
-    refresh();
+    update();
 }
 
 bool PathBox::keyPressed(SuggestionKey key) {
     const PathSuggestions::Answer answer = suggestions_.pressed(key);
-    refresh();
+    update();
     if (answer.chosenText) chosen(*answer.chosenText);
     return answer.taken;
 }
@@ -27,7 +27,7 @@ void PathBox::listingReady() noexcept {
     try {
         if (!takesSuggestions()) return;
         suggestions_.listingReady();
-        refresh();
+        update();
     } catch (...) {
         try {
             close();
@@ -38,18 +38,28 @@ void PathBox::listingReady() noexcept {
 
 void PathBox::close() {
     suggestions_.close();
-    refresh();
+    update();
 }
 
 void PathBox::focusLost() {
     suggestions_.closeAndForget();
-    refresh();
+    update(false);
 }
 
 void PathBox::clicked(std::size_t row) { chosen(suggestions_.clicked(row)); }
 
-void PathBox::chosen(const std::string& text) {
+void PathBox::rowSelected(std::size_t row) {
+    suggestions_.select(row);
+    update();
+}
+
+void PathBox::update(bool boxKeepsFocus) {
     refresh();
+    tellReaders(told_.after(suggestions_, boxKeepsFocus));
+}
+
+void PathBox::chosen(const std::string& text) {
+    update();
     events_.peerPathChosen(text);
     pathChosen();
 }

@@ -12,6 +12,7 @@
 
 #include "Backend.h"
 #include "PathSuggestions.h"
+#include "SuggestionNews.h"
 
 namespace toolkit {
 
@@ -44,8 +45,12 @@ public:
 protected:
     // A row of the list clicked.
     void clicked(std::size_t row);
+    // A row chosen by assistive technology, as walking there would.
+    void rowSelected(std::size_t row);
     // Shows the list as the suggestions stand, or hides it.
     virtual void refresh() = 0;
+    // Tells screen readers what changed in the list, once it shows so.
+    virtual void tellReaders(const SuggestionNews& /*news*/) {}
     // Whether the box has the focus and takes input.
     virtual bool takesSuggestions() const = 0;
     // A chosen path has become the box's text.
@@ -55,8 +60,11 @@ protected:
 
 private:
     void chosen(const std::string& text);
+    // Shows the list, then tells of it.
+    void update(bool boxKeepsFocus = true);
 
     PeerEvents& events_;
+    SuggestionsTold told_;
 };
 
 }  // namespace toolkit

@@ -22,6 +22,7 @@ void PathSuggestions::close() {
     wanted_ = false;
     open_ = false;
     rows_.clear();
+    ++rowsVersion_;
     entries_.reset();
     chosen_.reset();
 }
@@ -34,6 +35,7 @@ void PathSuggestions::closeAndForget() {
 void PathSuggestions::match() {
     open_ = false;
     rows_.clear();
+    ++rowsVersion_;
     chosen_.reset();
     top_ = 0;
     entries_.reset();
@@ -113,6 +115,10 @@ PathSuggestions::Answer PathSuggestions::pressed(SuggestionKey key) {
     case SuggestionKey::Escape: close(); return {true, std::nullopt};
     }
     return {};
+}
+
+void PathSuggestions::select(std::size_t i) {
+    if (open_ && i < rows_.size()) choose(i);
 }
 
 std::string PathSuggestions::clicked(std::size_t i) {

@@ -47,6 +47,9 @@ public:
     // The rows in order; none while the list is closed.
     std::vector<std::string> rows() const;
     std::optional<std::size_t> chosen() const { return chosen_; }
+    // Changes whenever the rows are matched anew or cleared: while it stays,
+    // row i is the same entry.
+    std::uint64_t rowsVersion() const { return rowsVersion_; }
 
     // How many rows show at once, and the first one shown: the chosen row
     // is always among them.
@@ -65,6 +68,9 @@ public:
     Answer pressed(SuggestionKey key);
     // A row clicked: the box's text that it gives. The list closes.
     std::string clicked(std::size_t i);
+    // A row chosen without the keys (by assistive technology), as walking
+    // there would choose it; a row that is not there chooses nothing.
+    void select(std::size_t i);
 
 private:
     std::string textOf(std::size_t i) const;
@@ -82,6 +88,7 @@ private:
     std::shared_ptr<const FolderEntries> entries_;  // of typed_'s folder
     std::vector<std::uint32_t> rows_;  // the entries that fit, by index
     std::optional<std::size_t> chosen_;
+    std::uint64_t rowsVersion_ = 0;
     std::size_t page_ = 8;
     std::size_t top_ = 0;
 };

@@ -1,11 +1,13 @@
-// What a path box suggests while the user types, and how the keys walk the
-// list, over folders that the test makes up; and the folder reader's thread.
+// What a path box suggests while the user types, how the keys walk the
+// list, and what screen readers are told of it, over folders that the test
+// makes up; and the folder reader's thread.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -13,13 +15,24 @@
 #include <thread>
 
 #include "platform/toolkit/PathSuggestions.h"
+#include "platform/toolkit/SuggestionNews.h"
 
 using toolkit::FolderEntries;
 using toolkit::FolderEntry;
 using toolkit::PathStyle;
 using toolkit::PathSuggestions;
 using toolkit::SuggestionKey;
+using toolkit::SuggestionNews;
 using Rows = std::vector<std::string>;
+
+namespace toolkit {
+void PrintTo(const SuggestionNews& news, std::ostream* out) {
+    const auto row = [](const std::optional<std::size_t>& i) { return i ? std::to_string(*i) : std::string("-"); };
+    *out << "{shown " << news.shown << ", hidden " << news.hidden << ", rows changed " << news.rowsChanged
+         << ", chosen " << row(news.chosen) << ", unchosen " << row(news.unchosen) << ", back to the box "
+         << news.backToBox << "}";
+}
+}  // namespace toolkit
 
 namespace {
 
@@ -146,6 +159,42 @@ TEST_F(Suggestions, KeysWalkTheRowsAndEnterChoosesOnlyAChosenRow) {
     EXPECT_FALSE(suggestions.pressed(SuggestionKey::Down).taken) << "a closed list takes no key";
     EXPECT_EQ(type("/data/al").size(), 2u) << "the next edit opens it again";
     EXPECT_EQ(suggestions.clicked(0), "/data/alpha.txt");
+}
+
+TEST_F(Suggestions, ReadersFollowTheChosenRowAndComeBackToTheBoxWhenNoneIsChosen) {
+    toolkit::SuggestionsTold told;
+    const auto key = [this](SuggestionKey pressed) { return [this, pressed] { suggestions.pressed(pressed); }; };
+    const auto typed = [this](const char* text) { return [this, text] { type(text); }; };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        SuggestionNews news;
+        bool boxKeepsFocus = true;
+    };
+    const Step steps[] = {
+        {"the list comes up", typed("/data/al"), {.shown = true}},
+        {"the first row chosen", key(SuggestionKey::Down), {.chosen = 0}},
+        {"the next", key(SuggestionKey::Down), {.chosen = 1}},
+        {"back to none", key(SuggestionKey::Down), {.unchosen = 1, .backToBox = true}},
+        {"PageUp from none: the first", key(SuggestionKey::PageUp), {.chosen = 0}},
+        {"the same row again: nothing new", key(SuggestionKey::PageUp), {}},
+        {"a letter typed: other rows, none chosen", typed("/data/alp"), {.rowsChanged = true, .backToBox = true}},
+        {"a letter with none chosen", typed("/data/al"), {.rowsChanged = true}},
+        {"chosen by a reader", [this] { suggestions.select(1); }, {.chosen = 1}},
+        {"no such row", [this] { suggestions.select(5); }, {}},
+        {"Escape", key(SuggestionKey::Escape), {.hidden = true, .backToBox = true}},
+        {"up again", typed("/data/al"), {.shown = true}},
+        {"a row chosen", key(SuggestionKey::Up), {.chosen = 1}},
+        {"Enter takes it", key(SuggestionKey::Enter), {.hidden = true, .backToBox = true}},
+        {"up again", typed("/data/al"), {.shown = true}},
+        {"a row chosen", key(SuggestionKey::Down), {.chosen = 0}},
+        {"the focus goes elsewhere", [this] { suggestions.closeAndForget(); }, {.hidden = true}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(told.after(suggestions, step.boxKeepsFocus), step.news);
+    }
 }
 
 TEST_F(Suggestions, TheChosenRowStaysInViewAndScrollingStaysInTheList) {

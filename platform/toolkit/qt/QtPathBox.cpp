@@ -1,5 +1,6 @@
 #include "QtPathBox.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -164,7 +165,17 @@ void QtPathBox::refresh() {
     scrollBar_->setPageStep(static_cast<int>(rows));
     scrollBar_->setValue(static_cast<int>(suggestions_.top()));
     place(rows);
+    // Named as the box it serves, as readers read it.
+    if (list_->accessibleName() != box_.accessibleName()) list_->setAccessibleName(box_.accessibleName());
     popup_->show();
+}
+
+// The list's view tells readers of the row chosen itself, as the one to
+// follow; once none is, they follow the box again.
+void QtPathBox::tellReaders(const SuggestionNews& news) {
+    if (!news.backToBox || !box_.hasFocus() || !QAccessible::isActive()) return;
+    QAccessibleEvent focus(&box_, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void QtPathBox::place(std::size_t rows) {

@@ -39,6 +39,7 @@ protected:
     // The wheel over the list scrolls it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void refresh() override;
+    void tellReaders(const SuggestionNews& news) override;
     bool takesSuggestions() const override { return box_.hasFocus() && box_.isEnabled(); }
 
 private:

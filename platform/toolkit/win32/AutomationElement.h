@@ -10,8 +10,6 @@
 // control that has gone answers that its element is no longer there.
 
 #include <atomic>
-#include <exception>
-#include <new>
 
 #include "Automation.h"
 #include "WindowCall.h"
@@ -70,19 +68,8 @@ private:
 
 template <class Question>
 HRESULT AutomationElement::answer(Question question) noexcept {
-    HRESULT result = automation::kElementNotAvailable;
-    auto body = [&]() noexcept {
-        if (!control_) return;
-        try {
-            result = question();
-        } catch (const std::bad_alloc&) {
-            result = E_OUTOFMEMORY;
-        } catch (...) {
-            result = E_FAIL;
-        }
-    };
-    if (!onWindowThread(window_, body)) return automation::kElementNotAvailable;
-    return result;
+    return askOnWindowThread(window_, automation::kElementNotAvailable,
+                             [&] { return control_ ? question() : automation::kElementNotAvailable; });
 }
 
 // A text for the caller, who frees it.

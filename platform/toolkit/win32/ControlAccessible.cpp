@@ -6,26 +6,6 @@
 
 namespace toolkit::win32 {
 
-namespace {
-
-// A text for the caller, who frees it; S_FALSE for none.
-HRESULT give(const std::wstring& text, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (text.empty()) return S_FALSE;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT give(LONG number, VARIANT* out) {
-    if (!out) return E_POINTER;
-    out->vt = VT_I4;
-    out->lVal = number;
-    return S_OK;
-}
-
-}  // namespace
-
 ControlAccessible::~ControlAccessible() {
     if (standard_) standard_->Release();
 }
@@ -50,36 +30,6 @@ HRESULT ControlAccessible::asked(const VARIANT& child) const {
     return S_OK;
 }
 
-HRESULT ControlAccessible::QueryInterface(REFIID id, void** object) {
-    if (!object) return E_POINTER;
-    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
-        *object = static_cast<IAccessible*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG ControlAccessible::AddRef() { return ++references_; }
-
-ULONG ControlAccessible::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
-
-HRESULT ControlAccessible::GetTypeInfoCount(UINT* count) {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-HRESULT ControlAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT ControlAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT ControlAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-    return E_NOTIMPL;
-}
-
 HRESULT ControlAccessible::get_accParent(IDispatch** parent) {
     IAccessible* system = standard();
     return system ? system->get_accParent(parent) : RPC_E_DISCONNECTED;
@@ -98,7 +48,7 @@ HRESULT ControlAccessible::get_accChild(VARIANT, IDispatch** object) {
 
 HRESULT ControlAccessible::get_accName(VARIANT child, BSTR* name) {
     if (const HRESULT result = asked(child); result != S_OK) return result;
-    return give(control_->accessibleName(), name);
+    return giveAccessible(control_->accessibleName(), name);
 }
 
 HRESULT ControlAccessible::get_accValue(VARIANT child, BSTR* value) {
@@ -119,12 +69,12 @@ HRESULT ControlAccessible::get_accValue(VARIANT child, BSTR* value) {
 
 HRESULT ControlAccessible::get_accDescription(VARIANT child, BSTR* description) {
     if (const HRESULT result = asked(child); result != S_OK) return result;
-    return give(control_->accessibleDescription(), description);
+    return giveAccessible(control_->accessibleDescription(), description);
 }
 
 HRESULT ControlAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (const HRESULT result = asked(child); result != S_OK) return result;
-    return give(control_->accessibleRole(), role);
+    return giveAccessible(control_->accessibleRole(), role);
 }
 
 HRESULT ControlAccessible::get_accState(VARIANT child, VARIANT* state) {
@@ -135,7 +85,7 @@ HRESULT ControlAccessible::get_accState(VARIANT child, VARIANT* state) {
     if (!IsWindowEnabled(window)) flags |= STATE_SYSTEM_UNAVAILABLE;
     else if (GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP) flags |= STATE_SYSTEM_FOCUSABLE;
     if (GetFocus() == window) flags |= STATE_SYSTEM_FOCUSED;
-    return give(flags, state);
+    return giveAccessible(flags, state);
 }
 
 HRESULT ControlAccessible::get_accHelp(VARIANT child, BSTR* help) {
@@ -163,7 +113,7 @@ HRESULT ControlAccessible::get_accFocus(VARIANT* child) {
         child->vt = VT_EMPTY;
         return S_FALSE;
     }
-    return give(CHILDID_SELF, child);
+    return giveAccessible(CHILDID_SELF, child);
 }
 
 HRESULT ControlAccessible::get_accSelection(VARIANT* children) {
@@ -209,7 +159,7 @@ HRESULT ControlAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
         child->vt = VT_EMPTY;
         return S_FALSE;
     }
-    return give(CHILDID_SELF, child);
+    return giveAccessible(CHILDID_SELF, child);
 }
 
 HRESULT ControlAccessible::accDoDefaultAction(VARIANT child) {

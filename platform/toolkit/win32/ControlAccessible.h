@@ -5,35 +5,20 @@
 // the place, the parent, the focus and the hit test are asked for, the
 // system's own object for the window answers.
 
-#include <windows.h>
-
-#include <oleacc.h>
-
-#include <atomic>
+#include "AccessibleObject.h"
 
 namespace toolkit::win32 {
 
 class Win32Control;
 
-class ControlAccessible final : public IAccessible {
+class ControlAccessible final : public AccessibleObject {
 public:
     explicit ControlAccessible(Win32Control& control) : control_(&control) {}
-    ControlAccessible(const ControlAccessible&) = delete;
-    ControlAccessible& operator=(const ControlAccessible&) = delete;
 
     // The control is gone: every question after this gets the answer that
     // the object is no longer there.
     void disconnect();
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-    // IDispatch: clients call through the table of methods.
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
     // IAccessible
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
     HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override;
@@ -58,14 +43,13 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-    ~ControlAccessible();
+    ~ControlAccessible() override;
     // The system's object for the control window; null when the control is
     // gone or the system has none.
     IAccessible* standard();
     // S_OK when `child` is the control itself and the control is there.
     HRESULT asked(const VARIANT& child) const;
 
-    std::atomic<ULONG> references_{1};
     Win32Control* control_;             // null once the control is gone
     IAccessible* standard_ = nullptr;   // owned; made when first needed
 };

@@ -33,7 +33,8 @@ public:
     HWND listWindow() const { return list_.handle(); }
 
 protected:
-    void refresh() override { list_.refresh(box_); }
+    void refresh() override { list_.refresh(); }
+    void tellReaders(const SuggestionNews& news) override { list_.tell(news); }
     bool takesSuggestions() const override { return GetFocus() == box_ && IsWindowEnabled(box_); }
     // As typed: the caret at the end of the new text.
     void pathChosen() override;

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "Dpi.h"
+#include "PathListAccessible.h"
 #include "WideText.h"
+#include "WindowCall.h"
 #include "platform/errors/Exception.h"
 
 namespace toolkit::win32 {
@@ -34,26 +36,35 @@ ATOM listClass(WNDPROC procedure) {
 
 }  // namespace
 
-Win32PathList::Win32PathList(PathSuggestions& suggestions, std::function<void(std::size_t)> clicked)
-    : suggestions_(suggestions), clicked_(std::move(clicked)) {}
+Win32PathList::Win32PathList(HWND box, PathSuggestions& suggestions, std::function<void(std::size_t)> clicked,
+                             std::function<void(std::size_t)> selected)
+    : box_(box), suggestions_(suggestions), clicked_(std::move(clicked)), selected_(std::move(selected)) {}
 
-void Win32PathList::make(HWND box) {
+Win32PathList::~Win32PathList() {
+    if (!accessible_) return;
+    // Readers that still hold the object hear that the list is gone.
+    accessible_->disconnect();
+    CoDisconnectObject(accessible_, 0);
+    accessible_->Release();
+}
+
+void Win32PathList::make() {
     const ATOM atom = listClass(&windowProcedure);
     // Owned by the box's window, above which it always shows.
     const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(atom), L"",
-                                        WS_POPUP | WS_BORDER, 0, 0, 0, 0, GetAncestor(box, GA_ROOT),
+                                        WS_POPUP | WS_BORDER, 0, 0, 0, 0, GetAncestor(box_, GA_ROOT),
                                         nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw Exception("cannot create the path list");
     owner_.reset(window);
 }
 
-void Win32PathList::refresh(HWND box) {
+void Win32PathList::refresh() {
     if (!suggestions_.isOpen()) {
         if (window_ && IsWindowVisible(window_)) ShowWindow(window_, SW_HIDE);
         return;
     }
-    if (!window_) make(box);
-    font_ = reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0));
+    if (!window_) make();
+    font_ = reinterpret_cast<HFONT>(SendMessageW(box_, WM_GETFONT, 0, 0));
     {
         const HDC dc = GetDC(window_);
         const HGDIOBJ previous = SelectObject(dc, font_);
@@ -61,11 +72,11 @@ void Win32PathList::refresh(HWND box) {
         GetTextMetricsW(dc, &metrics);
         SelectObject(dc, previous);
         ReleaseDC(window_, dc);
-        rowHeight_ = metrics.tmHeight + scaled(2, dpiOf(box));
+        rowHeight_ = metrics.tmHeight + scaled(2, dpiOf(box_));
     }
     const std::size_t rows = std::min(suggestions_.size(), kRowsShown);
     suggestions_.setPage(rows);
-    place(box, rows);
+    place(rows);
     showScrollBar();
     InvalidateRect(window_, nullptr, TRUE);
 }
@@ -73,13 +84,13 @@ void Win32PathList::refresh(HWND box) {
 // Under the box, as wide as it, with the scroll bar when not all rows fit.
 // Moving a window and changing its frame cost the system more than the
 // rest of a key: only what changed, in one step.
-void Win32PathList::place(HWND box, std::size_t rows) {
+void Win32PathList::place(std::size_t rows) {
     const bool scrolls = suggestions_.size() > rows;
     const auto style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
     const bool frameChanges = ((style & WS_VSCROLL) != 0) != scrolls;
     if (frameChanges) SetWindowLongW(window_, GWL_STYLE, static_cast<LONG>(scrolls ? style | WS_VSCROLL : style & ~WS_VSCROLL));
     RECT shown{};
-    GetWindowRect(box, &shown);
+    GetWindowRect(box_, &shown);
     RECT outer{0, 0, 0, static_cast<LONG>(rows) * rowHeight_};
     AdjustWindowRectEx(&outer, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
     const RECT place{shown.left, shown.bottom, shown.right, shown.bottom + outer.bottom - outer.top};
@@ -140,13 +151,64 @@ LRESULT Win32PathList::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: paint(); return 0;
     case WM_VSCROLL: scrolled(LOWORD(wParam)); return 0;
     case WM_MOUSEWHEEL: wheel(GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
-    case WM_LBUTTONDOWN: {
-        const std::size_t row = suggestions_.top() + static_cast<std::size_t>(GET_Y_LPARAM(lParam) / rowHeight_);
-        if (row < suggestions_.size()) clicked_(row);
+    case WM_LBUTTONDOWN:
+        if (const auto row = rowAtClient(GET_Y_LPARAM(lParam))) clicked_(*row);
         return 0;
-    }
+    case WM_GETOBJECT: return accessibleObject(wParam, lParam);
+    case kWindowCallMessage: return runSentCall(lParam);
     default: return DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+// Readers ask for the object of the list's client area; every other
+// object, UI Automation's element among them, is the system's (which reads
+// the list through this object).
+LRESULT Win32PathList::accessibleObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) != OBJID_CLIENT) return DefWindowProcW(window_, WM_GETOBJECT, wParam, lParam);
+    if (!accessible_) accessible_ = new PathListAccessible(*this);
+    return LresultFromObject(IID_IAccessible, wParam, accessible_);
+}
+
+// The events of the system's lists, of the list's client area and its rows
+// by their ids. The box's own focus event hands the reader back to it.
+void Win32PathList::tell(const SuggestionNews& news) {
+    if (!window_) return;  // never shown: nothing to tell
+    const auto notify = [this](DWORD event, LONG child) { NotifyWinEvent(event, window_, OBJID_CLIENT, child); };
+    if (news.shown) notify(EVENT_OBJECT_SHOW, CHILDID_SELF);
+    if (news.rowsChanged) notify(EVENT_OBJECT_REORDER, CHILDID_SELF);
+    if (news.unchosen) notify(EVENT_OBJECT_SELECTIONREMOVE, PathListAccessible::childOf(*news.unchosen));
+    if (news.chosen) {
+        notify(EVENT_OBJECT_SELECTION, PathListAccessible::childOf(*news.chosen));
+        notify(EVENT_OBJECT_FOCUS, PathListAccessible::childOf(*news.chosen));
+    }
+    if (news.backToBox && GetFocus() == box_) NotifyWinEvent(EVENT_OBJECT_FOCUS, box_, OBJID_CLIENT, CHILDID_SELF);
+    if (news.hidden) notify(EVENT_OBJECT_HIDE, CHILDID_SELF);
+}
+
+std::wstring Win32PathList::rowText(std::size_t row) const { return widen(suggestions_.row(row)); }
+
+RECT Win32PathList::rowOnScreen(std::size_t row) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window_, &origin);
+    const auto top = origin.y + (static_cast<LONG>(row) - static_cast<LONG>(suggestions_.top())) * rowHeight_;
+    return {origin.x, top, origin.x + client.right, top + rowHeight_};
+}
+
+std::optional<std::size_t> Win32PathList::rowAt(POINT onScreen) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    ScreenToClient(window_, &onScreen);
+    if (!PtInRect(&client, onScreen)) return std::nullopt;
+    return rowAtClient(onScreen.y);
+}
+
+std::optional<std::size_t> Win32PathList::rowAtClient(int y) const {
+    if (y < 0) return std::nullopt;
+    const std::size_t row = suggestions_.top() + static_cast<std::size_t>(y / rowHeight_);
+    if (row >= suggestions_.size()) return std::nullopt;
+    return row;
 }
 
 void Win32PathList::scrolled(WORD how) {
@@ -188,7 +250,7 @@ void Win32PathList::paint() {
         FillRect(dc, &place, GetSysColorBrush(chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW));
         SetTextColor(dc, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         place.left += padding;
-        const std::wstring text = widen(suggestions_.row(row));
+        const std::wstring text = rowText(row);
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <new>
 #include <type_traits>
 
 namespace toolkit::win32 {
@@ -31,6 +32,25 @@ template <class Body>
 bool onWindowThread(HWND window, Body& body) {
     WindowCall call{[](void* context) { (*static_cast<Body*>(context))(); }, &body};
     return sendToWindow(window, call);
+}
+
+// A question of assistive technology, answered on the window's thread: the
+// code that `question` returns, `gone` when the window is not there. What
+// the question raises becomes an error code, so that nothing crosses the
+// system's frames.
+template <class Question>
+HRESULT askOnWindowThread(HWND window, HRESULT gone, Question question) noexcept {
+    HRESULT result = gone;
+    auto body = [&]() noexcept {
+        try {
+            result = question();
+        } catch (const std::bad_alloc&) {
+            result = E_OUTOFMEMORY;
+        } catch (...) {
+            result = E_FAIL;
+        }
+    };
+    return onWindowThread(window, body) ? result : gone;
 }
 
 }  // namespace toolkit::win32

@@ -4,7 +4,8 @@ Starts the program as a screen reader finds it (the accessibility bus says
 that one runs), types a comparison into it with the keyboard, and reads the
 window back from the program's AT-SPI tree: every control's name, role,
 states, description and text, where the controls stand at the screen's
-scale, the status read out as a live region, and an error box as it comes.
+scale, the status read out as a live region, an error box as it comes, and
+the list of suggestions under a path box as its rows are walked.
 
     ScreenReaderTest.py PROGRAM WINDOW-DESCRIPTION [unittest arguments]
 
@@ -281,6 +282,75 @@ class ScreenReader(unittest.TestCase):
         self.assertIn('File not found.', [label.name for label in found])
         button = pyatspi.findDescendant(box, lambda child: child.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         self.assertTrue(button.getState().contains(pyatspi.STATE_FOCUSED))
+
+    def test_the_suggestions_read_as_a_list_whose_chosen_row_the_reader_follows(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        for name in ('alpha.txt', 'beta.txt'):
+            open(os.path.join(folder, name), 'wb').close()
+        os.mkdir(os.path.join(folder, 'alpine'))
+        program = self.start()
+        box_name = 'Путь к первому файлу:'
+        followed = []
+
+        def heard(event):
+            if not event.detail1:
+                return
+            try:
+                followed.append((event.source.getRole(), event.source.name))
+            except GLib.Error:
+                pass  # an object that is gone already
+        pyatspi.Registry.registerEventListener(heard, 'object:state-changed:focused')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:state-changed:focused')
+        typed = os.path.join(folder, 'al')
+        program.type_keys(typed)
+
+        def shown_list():
+            application = program.frame.parent
+            for i in range(application.childCount):
+                window = application.getChildAtIndex(i)
+                if window is None or window == program.frame:
+                    continue
+                found = pyatspi.findDescendant(window, lambda child: child.getRole() == pyatspi.ROLE_LIST)
+                if found is not None and found.getState().contains(pyatspi.STATE_SHOWING):
+                    return found
+            return None
+
+        def rows(found):
+            return [found.getChildAtIndex(i) for i in range(found.childCount)]
+        suggestions = None
+        for _ in rounds():
+            suggestions = shown_list()
+            if suggestions is not None and [row.name for row in rows(suggestions)] == ['alpha.txt', 'alpine/']:
+                break
+        self.assertIsNotNone(suggestions, 'a list came up under the box')
+        self.assertEqual(suggestions.name, box_name, 'named as the box it serves')
+        self.assertEqual([row.name for row in rows(suggestions)], ['alpha.txt', 'alpine/'])
+        self.assertEqual({row.getRole() for row in rows(suggestions)}, {pyatspi.ROLE_LIST_ITEM})
+
+        box = (pyatspi.ROLE_TEXT, box_name)
+        steps = [
+            ('Down', (pyatspi.ROLE_LIST_ITEM, 'alpha.txt')),
+            ('Down', (pyatspi.ROLE_LIST_ITEM, 'alpine/')),
+            ('Down', box),  # past the last row: none chosen
+            ('Up', (pyatspi.ROLE_LIST_ITEM, 'alpine/')),
+            ('Escape', box),
+        ]
+        for key, expected in steps:
+            with self.subTest(key=key, expected=expected[1]):
+                followed.clear()
+                program.type_keys('key:' + key)
+                for _ in rounds(100):
+                    if followed and followed[-1] == expected:
+                        break
+                self.assertEqual(followed[-1:], [expected], 'the reader follows it')
+                if expected != box:
+                    chosen = [row.name for row in rows(shown_list())
+                              if row.getState().contains(pyatspi.STATE_SELECTED)]
+                    self.assertEqual(chosen, [expected[1]])
+                self.assertTrue(program.controls['Edit1'].getState().contains(pyatspi.STATE_FOCUSED),
+                                'the box keeps the focus')
+        self.assertEqual(program.controls['Edit1'].queryText().getText(0, -1), typed)
 
     def test_every_control_keeps_its_designed_place_at_the_screens_scale(self):
         for dpi in (96, 144, 192):

@@ -11,6 +11,14 @@
 //       sets the event named READY once it listens, then writes a line for
 //       every live region that changes, until one's name is UNTIL or
 //       SECONDS have passed.
+//   automation_reader OUTPUT --follow PROCESS READY STOP
+//       listens as readers of the older interface (MSAA) follow the focus
+//       and the selection of the windows of the process PROCESS: sets the
+//       event named READY once it listens, then writes a line for each
+//       event of an object's client area shown, hidden, reordered, focused
+//       or selected (event, child, role, name, states: see follow()), with
+//       what the object tells of itself then, until the event named STOP
+//       is set.
 //
 // Under Wine (8.0), UI Automation's client functions reach the element's
 // properties but neither its patterns nor its events (UiaGetPatternProvider
@@ -21,6 +29,7 @@
 
 #include <windows.h>
 #include <ole2.h>
+#include <oleacc.h>
 #include <shellapi.h>
 
 #include <uiautomationcore.h>
@@ -108,6 +117,102 @@ int listen(const char* ready, int seconds) {
     return done ? 0 : 5;
 }
 
+// ---- Following the focus and the selection, as readers of MSAA do
+
+const char* eventName(DWORD event) {
+    switch (event) {
+    case EVENT_OBJECT_SHOW: return "show";
+    case EVENT_OBJECT_HIDE: return "hide";
+    case EVENT_OBJECT_REORDER: return "reorder";
+    case EVENT_OBJECT_FOCUS: return "focus";
+    case EVENT_OBJECT_SELECTION: return "selection";
+    case EVENT_OBJECT_SELECTIONADD: return "selectionadd";
+    case EVENT_OBJECT_SELECTIONREMOVE: return "selectionremove";
+    case EVENT_OBJECT_SELECTIONWITHIN: return "selectionwithin";
+    default: return nullptr;
+    }
+}
+
+// The states that tell a list's rows apart, as letters: Selected,
+// Focused, Offscreen, Invisible; "-" for none of them.
+std::string statesOf(LONG states) {
+    std::string letters;
+    if (states & STATE_SYSTEM_SELECTED) letters += 'S';
+    if (states & STATE_SYSTEM_FOCUSED) letters += 'F';
+    if (states & STATE_SYSTEM_OFFSCREEN) letters += 'O';
+    if (states & STATE_SYSTEM_INVISIBLE) letters += 'I';
+    return letters.empty() ? "-" : letters;
+}
+
+DWORD followed = 0;  // the process whose windows are followed
+
+struct ObjectEvent {
+    const char* name;
+    HWND window;
+    LONG child;
+};
+// The events heard and not yet read. An event is only noted where it is
+// heard: reading the object waits for the other program, and while it
+// waits the system may hand out the next event, which would come first.
+std::vector<ObjectEvent> heardEvents;
+
+void CALLBACK objectEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const char* name = eventName(event);
+    if (object == OBJID_CLIENT && name && process == followed) heardEvents.push_back({name, window, child});
+}
+
+// A line for an event: its name, the child's id, and the role, name and
+// states that the object tells for the child now.
+void writeEvent(const ObjectEvent& heard) {
+    IAccessible* accessible = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    if (FAILED(AccessibleObjectFromEvent(heard.window, static_cast<DWORD>(OBJID_CLIENT),
+                                         static_cast<DWORD>(heard.child), &accessible, &which)) ||
+        !accessible) {
+        std::fprintf(output, "%s\t%ld\tnone\n", heard.name, heard.child);
+        std::fflush(output);
+        return;
+    }
+    VARIANT role, states;
+    VariantInit(&role);
+    VariantInit(&states);
+    BSTR text = nullptr;
+    accessible->get_accRole(which, &role);
+    accessible->get_accState(which, &states);
+    accessible->get_accName(which, &text);
+    std::fprintf(output, "%s\t%ld\t%ld\t%s\t%s\n", heard.name, heard.child, role.vt == VT_I4 ? role.lVal : -1L,
+                 text ? utf8(text, static_cast<int>(SysStringLen(text))).c_str() : "",
+                 statesOf(states.vt == VT_I4 ? states.lVal : 0).c_str());
+    std::fflush(output);
+    SysFreeString(text);
+    accessible->Release();
+}
+
+int follow(DWORD process, const char* ready, const char* stop) {
+    followed = process;
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SELECTIONWITHIN, nullptr, &objectEvent,
+                                               process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) return 3;
+    const HANDLE readyEvent = OpenEventA(EVENT_MODIFY_STATE, FALSE, ready);
+    const HANDLE stopEvent = OpenEventA(SYNCHRONIZE, FALSE, stop);
+    if (!readyEvent || !stopEvent) return 4;
+    SetEvent(readyEvent);
+    CloseHandle(readyEvent);
+    for (bool stopping = false; !stopping;) {
+        stopping = MsgWaitForMultipleObjects(1, &stopEvent, FALSE, 50, QS_ALLINPUT) == WAIT_OBJECT_0;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        for (std::size_t i = 0; i < heardEvents.size(); ++i) writeEvent(heardEvents[i]);  // which may hear more
+        heardEvents.clear();
+    }
+    CloseHandle(stopEvent);
+    UnhookWinEvent(hook);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -131,6 +236,8 @@ int main() {
     if (argv[2] == "--listen" && argc == 6) {
         until = argv[5];
         status = listen(argv[3].c_str(), std::atoi(argv[4].c_str()));
+    } else if (argv[2] == "--follow" && argc == 6) {
+        status = follow(static_cast<DWORD>(std::strtoul(argv[3].c_str(), nullptr, 10)), argv[4].c_str(), argv[5].c_str());
     } else {
         for (int i = 2; i < argc; ++i)
             writeElement(argv[i].c_str(),

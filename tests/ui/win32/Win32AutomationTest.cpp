@@ -9,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
+#include "ReaderProgram.h"
 #include "Win32TestSupport.h"
-#include "support/OtherProcess.h"
 #include "support/TempDir.h"
 #include "platform/toolkit/win32/AutomationElement.h"
 #include "platform/toolkit/win32/WideText.h"
@@ -119,36 +117,6 @@ ITextRangeProvider* selectionOf(ITextProvider* text) {
     return range;
 }
 
-// What the other program read: each line split at its tabs.
-std::vector<std::vector<std::string>> readBack(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::vector<std::string>> lines;
-    for (std::string line; std::getline(file, line);) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        lines.push_back(fields);
-    }
-    return lines;
-}
-
-std::wstring readerProgram() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring program = path;
-    return program.substr(0, program.find_last_of(L"\\/") + 1) + L"automation_reader.exe";
-}
-
-// Waits for the other program to end, while this thread answers it.
-std::optional<DWORD> answerUntilExit(OtherProcess& reader, int seconds) {
-    for (int round = 0; round < seconds * 100; ++round) {
-        if (const auto code = reader.waitForExit(0)) return code;
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    return std::nullopt;
-}
-
 std::wstring hex(HWND window) {
     wchar_t text[32];
     swprintf(text, 32, L"%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
@@ -199,11 +167,7 @@ TEST(Win32Automation, AnotherProgramHearsTheStatusAtTheEndOfARun) {
     const std::string output = folder.path("heard.txt");
     OtherProcess reader(readerProgram(), {windowsPathOf(output), L"--listen", toolkit::win32::widen(readyName), L"20",
                                           toolkit::win32::widen(kDone)});
-    bool listening = false;
-    for (int round = 0; round < 1000 && !listening; ++round) {
-        settle();
-        listening = MsgWaitForMultipleObjectsEx(1, &ready, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0;
-    }
+    const bool listening = answerUntilSet(ready, 10);
     CloseHandle(ready);
     ASSERT_TRUE(listening);
 
