@@ -66,11 +66,12 @@ void LineStore::append(std::string_view line) {
     noteAppended(line.size());
 }
 
-void LineStore::appendTaken(std::string&& line) {
+void LineStore::appendTaken(memory::LineBytes&& line) {
     if (line.size() < kTakenBytes) {
-        append(std::string_view(line));
+        append(line.view());
         return;
     }
+    line.shrinkToFit();
     if (!segments_.empty() && segments_.back().ends.empty()) {  // left by reserve()
         segments_.pop_back();
         firstLines_.pop_back();
