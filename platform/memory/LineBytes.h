@@ -4,7 +4,9 @@
 // system's allocator answers by moving its pages (Linux: mremap) rather than
 // by copying them, so that a line of many megabytes costs its bytes once,
 // and not the copies and the fresh pages of every doubling that a string's
-// growth takes. A pane keeps such a line as it is, without a copy.
+// growth takes. A pane keeps such a line as it is, without a copy. The
+// pages of a long line are asked for a stretch ahead of its bytes, in one
+// go rather than a fault at each (Prefault.h).
 
 #include <algorithm>
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Prefault.h"
+
 namespace memory {
 
 class LineBytes {
@@ -24,13 +28,15 @@ public:
     LineBytes(LineBytes&& other) noexcept
         : bytes_(std::exchange(other.bytes_, nullptr)),
           size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+          capacity_(std::exchange(other.capacity_, 0)),
+          prefaulted_(std::exchange(other.prefaulted_, 0)) {}
     LineBytes& operator=(LineBytes&& other) noexcept {
         if (this != &other) {
             std::free(bytes_);
             bytes_ = std::exchange(other.bytes_, nullptr);
             size_ = std::exchange(other.size_, 0);
             capacity_ = std::exchange(other.capacity_, 0);
+            prefaulted_ = std::exchange(other.prefaulted_, 0);
         }
         return *this;
     }
@@ -57,6 +63,7 @@ public:
     void append(std::string_view bytes) {
         if (bytes.empty()) return;
         if (bytes.size() > capacity_ - size_) grow(bytes.size());
+        if (size_ + bytes.size() > prefaulted_) prefaultAhead(size_ + bytes.size());
         std::memcpy(bytes_ + size_, bytes.data(), bytes.size());
         size_ += bytes.size();
     }
@@ -77,6 +84,7 @@ public:
         if (void* fitted = std::realloc(bytes_, size_)) {
             bytes_ = static_cast<char*>(fitted);
             capacity_ = size_;
+            prefaulted_ = std::min(prefaulted_, capacity_);
         }
     }
 
@@ -94,12 +102,25 @@ private:
         if (!grown) throw std::bad_alloc();
         bytes_ = static_cast<char*>(grown);
         capacity_ = capacity;
+        // The bytes are there; past them, pages that were moved perhaps.
+        prefaulted_ = std::min(prefaulted_, size_);
+    }
+    // Pages up to `end` and a stretch beyond, for a line long enough that
+    // asking costs less than the faults it spares.
+    void prefaultAhead(std::size_t end) noexcept {
+        constexpr std::size_t kLongLine = std::size_t{1} << 20;
+        constexpr std::size_t kAhead = std::size_t{1} << 20;
+        if (capacity_ < kLongLine) return;
+        const std::size_t until = capacity_ - end > kAhead ? end + kAhead : capacity_;
+        prefault(bytes_ + prefaulted_, until - prefaulted_);
+        prefaulted_ = until;
     }
 
     static constexpr char kNoBytes[1] = {};
     char* bytes_ = nullptr;     // malloc's, or null while nothing was ever held
     std::size_t size_ = 0;      // bytes of the line; size_ <= capacity_
     std::size_t capacity_ = 0;  // bytes that bytes_ has room for
+    std::size_t prefaulted_ = 0;  // bytes from bytes_ on whose pages were asked for; <= capacity_
 };
 
 }  // namespace memory
