@@ -28,10 +28,11 @@ private:
     TextLineReader& second_;
 };
 
-void appendDecimal(std::string& text, std::int64_t value) {
+template <typename Text>
+void appendDecimal(Text& text, std::int64_t value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
+    text.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
 std::string decimal(std::int64_t value) {
@@ -46,7 +47,7 @@ struct Differences final : DifferenceSink {
 
     void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
         appendDecimal(list, lineNumber);
-        list += ',';
+        list.append(",");
         put(places.firstFilePane, first);
         put(places.secondFilePane, second);
         ++count;
@@ -63,7 +64,7 @@ struct Differences final : DifferenceSink {
     }
 
     const ResultPlaces& places;
-    std::string list;  // "3,7,12,": every entry keeps its comma
+    memory::LineBytes list;  // "3,7,12,": every entry keeps its comma
     std::int64_t count = 0;
 };
 
@@ -85,10 +86,10 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
 
     Differences differences(places);
     const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
-    std::string& differenceList = differences.list;
+    memory::LineBytes& differenceList = differences.list;
 
     if (differenceList.empty()) {
-        differenceList = kNoDifferencesList;
+        differenceList.assign(kNoDifferencesList);
         places.firstFilePane.appendLine(kNoDifferencesPaneLine);
         places.secondFilePane.appendLine(kNoDifferencesPaneLine);
     }

@@ -71,7 +71,7 @@ EqualLines equalLines(const unsigned char* first, const unsigned char* second, s
 }
 
 // A line of a differing pair, with the string it may be in.
-DifferingLine differing(std::string_view line, Line& spare) {
+DifferingLine differing(std::string_view line, memory::LineBytes& spare) {
     return {line, line.data() == spare.data() ? &spare : nullptr};
 }
 
@@ -104,8 +104,8 @@ private:
 
     TextLineReader& first_;
     TextLineReader& second_;
-    Line firstSpill_;  // the first reader's line, where it is not in its buffer
-    Line secondLine_;  // the second reader's line, when it differs
+    memory::LineBytes firstSpill_;  // the first reader's line, where it is not in its buffer
+    memory::LineBytes secondLine_;  // the second reader's line, when it differs
     CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
     // Whether countAgreeingStretch found lines the last time it looked for
     // them: where lines keep differing a little way in, looking costs.

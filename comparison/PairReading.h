@@ -10,11 +10,11 @@
 namespace comparison {
 
 // A line of a pair that differs: its bytes, valid during the call only, and
-// the string that holds them when it is one the reader can spare, which may
+// the memory that holds them when it is one the reader can spare, which may
 // be taken over; null when the bytes are in the reader's own buffer.
 struct DifferingLine {
     std::string_view bytes;
-    Line* spare = nullptr;
+    memory::LineBytes* spare = nullptr;
 };
 
 // Where the pairs of lines that differ go.

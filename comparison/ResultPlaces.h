@@ -1,8 +1,9 @@
 #pragma once
 // The five places of the main window that a comparison run writes to.
 
-#include <string>
 #include <string_view>
+
+#include "platform/memory/LineBytes.h"
 
 namespace comparison {
 
@@ -16,7 +17,7 @@ public:
     // The same, for a line the caller has no more use for: the pane may take
     // its bytes over, so that a long line is not copied. `line` is left
     // empty or as it was.
-    virtual void takeLine(std::string&& line) { appendLine(line); }
+    virtual void takeLine(memory::LineBytes&& line) { appendLine(line); }
 
 protected:
     ~LinePane() = default;

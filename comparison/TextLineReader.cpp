@@ -230,6 +230,12 @@ void TextLineReader::consumeLineEnd() {
     if (haveByte() && buffer_[position_] == kLineFeed) ++position_;
 }
 
+template <typename Bytes>
+void TextLineReader::readRestOfLine(Bytes& line) {
+    readContent([&](const char* piece, std::size_t size) { line.append(std::string_view(piece, size)); });
+    consumeLineEnd();
+}
+
 void TextLineReader::readLine(Line& line) {
     line.clear();
     if (state_ != State::Open) {
@@ -239,12 +245,7 @@ void TextLineReader::readLine(Line& line) {
     readRestOfLine(line);
 }
 
-void TextLineReader::readRestOfLine(Line& line) {
-    readContent([&](const char* piece, std::size_t size) { line.append(piece, size); });
-    consumeLineEnd();
-}
-
-std::string_view TextLineReader::readLineInPlace(Line& spill) {
+std::string_view TextLineReader::readLineInPlace(memory::LineBytes& spill) {
     spill.clear();
     if (state_ != State::Open) {
         setPendingIOResult(kReadNotOpen);
@@ -260,7 +261,7 @@ std::string_view TextLineReader::readLineInPlace(Line& spill) {
     return spill;
 }
 
-bool TextLineReader::readLineComparing(std::string_view other, Line& line) {
+bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes& line) {
     line.clear();
     if (state_ != State::Open) {
         setPendingIOResult(kReadNotOpen);
@@ -270,7 +271,7 @@ bool TextLineReader::readLineComparing(std::string_view other, Line& line) {
         const char* bytes = reinterpret_cast<const char*>(buffer_ + position_);
         const std::size_t size = stop - position_;
         const bool same = size == other.size() && std::memcmp(bytes, other.data(), size) == 0;
-        if (!same) line.assign(bytes, size);
+        if (!same) line.assign(std::string_view(bytes, size));
         position_ = stop;
         consumeLineEnd();
         return same;
@@ -278,7 +279,7 @@ bool TextLineReader::readLineComparing(std::string_view other, Line& line) {
     return compareRestOfLine(other, line);
 }
 
-bool TextLineReader::compareRestOfLine(std::string_view other, Line& line) {
+bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes& line) {
     std::size_t matched = 0;
     bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
@@ -293,7 +294,7 @@ bool TextLineReader::compareRestOfLine(std::string_view other, Line& line) {
             line.reserve(std::max(other.size(), matched + size));
             line.assign(other.substr(0, matched));
         }
-        line.append(piece, size);
+        line.append(std::string_view(piece, size));
     });
     consumeLineEnd();
     if (same && matched != other.size()) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/memory/LineBytes.h"
+
 namespace comparison {
 
 // A line without its line end: any bytes but 13 and 26, zero bytes included.
@@ -58,13 +60,14 @@ public:
     // be helped: the view is into the reader's own buffer when the line lies
     // within the block fetched last, else into `spill`, which then holds the
     // line. The view stays valid until the next operation on this reader.
-    std::string_view readLineInPlace(Line& spill);
+    // A long line grows in `spill` without copies, and a pane can keep it.
+    std::string_view readLineInPlace(memory::LineBytes& spill);
 
     // Reads the next line as readLine does and answers whether it equals
     // `other`. Comparing while reading spares copying the bytes of a line
     // that turns out equal: `line` receives the line only when it differs,
     // and is left empty otherwise.
-    bool readLineComparing(std::string_view other, Line& line);
+    bool readLineComparing(std::string_view other, memory::LineBytes& line);
 
     // Whether the input has ended; consumes nothing and looks at most one
     // block ahead. Pending: 104, or the system's error number.
@@ -136,10 +139,10 @@ private:
     void consumeLineEnd();
     // The rest of a line whose beginning is in `line` already: what a read
     // line does after its first fetch.
-    void readRestOfLine(Line& line);
+    template <typename Bytes> void readRestOfLine(Bytes& line);
     // The rest of a line that readLineComparing compares with `other`.
     // Fills `line` only when the whole line differs from `other`.
-    bool compareRestOfLine(std::string_view other, Line& line);
+    bool compareRestOfLine(std::string_view other, memory::LineBytes& line);
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.

@@ -68,8 +68,9 @@ inline void readAndCompare(FuzzedDataProvider& data, comparison::TextLineReader&
                 lineOk = line == model;
             } else {
                 const std::string other = nearLine(data, model);
-                const bool same = reader.readLineComparing(other, line);
-                lineOk = same == (other == model) && (same ? line.empty() : line == model);
+                memory::LineBytes compared;
+                const bool same = reader.readLineComparing(other, compared);
+                lineOk = same == (other == model) && (same ? compared.empty() : compared.view() == model);
             }
             if (input.failsAt && needs >= *input.failsAt) {
                 expect(comparison::pendingIOResult() == input.code, "a failed read of a line");

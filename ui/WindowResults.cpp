@@ -33,7 +33,7 @@ void WindowResults::Pane::appendLine(std::string_view line) {
     handOverWhenFull();
 }
 
-void WindowResults::Pane::takeLine(std::string&& line) {
+void WindowResults::Pane::takeLine(memory::LineBytes&& line) {
     makeRoomFor(line.size());
     pending_.appendTaken(std::move(line));
     handOverWhenFull();

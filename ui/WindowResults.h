@@ -39,7 +39,7 @@ private:
         Pane(toolkit::WindowThread& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
         void clear() override;
         void appendLine(std::string_view line) override;
-        void takeLine(std::string&& line) override;
+        void takeLine(memory::LineBytes&& line) override;
         void flush();
 
     private:

@@ -1,11 +1,8 @@
 #include "LineStore.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "platform/memory/Prefault.h"
 
 namespace toolkit {
 
@@ -21,23 +18,10 @@ void LineStore::clear() noexcept {
     size_ = byteSize_ = longest_ = 0;
 }
 
-namespace {
-
-// Asks the system for the pages of a room that is about to be filled, in
-// one go instead of a fault at every page: measured, a run whose lines all
-// differ goes a tenth faster. Advice only, where the system takes it.
-void prefault([[maybe_unused]] const void* room, [[maybe_unused]] std::size_t size) noexcept {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(room) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(room) + size) & ~(kPage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
-}
-
-}  // namespace
-
+// The room is taken from the system at once (memory::prefault): measured, a
+// run whose lines all differ goes a tenth faster.
 void LineStore::reserve(std::size_t bytes, std::size_t lines) {
+    using memory::prefault;
     Segment& segment = lastSegment();
     segment.bytes.reserve(segment.bytes.size() + bytes);
     segment.ends.reserve(segment.ends.size() + lines);
@@ -66,11 +50,12 @@ void LineStore::append(std::string_view line) {
     noteAppended(line.size());
 }
 
-void LineStore::appendTaken(std::string&& line) {
+void LineStore::appendTaken(memory::LineBytes&& line) {
     if (line.size() < kTakenBytes) {
-        append(std::string_view(line));
+        append(line.view());
         return;
     }
+    line.shrinkToFit();
     if (!segments_.empty() && segments_.back().ends.empty()) {  // left by reserve()
         segments_.pop_back();
         firstLines_.pop_back();

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory/LineBytes.h"
+
 namespace toolkit {
 
 class LineStore {
@@ -29,8 +31,9 @@ public:
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     // Appends a line the caller has no more use for: a long one keeps its
-    // buffer, without a copy, and `line` is left empty; a short one is copied.
-    void appendTaken(std::string&& line);
+    // memory, without a copy, and gives back what it has spare; `line` is
+    // left empty. A short one is copied.
+    void appendTaken(memory::LineBytes&& line);
     void append(const LineStore& lines);
     // Takes the lines over, leaving `lines` empty.
     void append(LineStore&& lines);
@@ -42,7 +45,7 @@ private:
     // one long line that was handed over.
     struct Segment {
         std::string bytes;  // every line, without separators
-        std::string taken;
+        memory::LineBytes taken;
         bool holdsTaken = false;
         std::vector<std::size_t> ends;  // ends[i]: offset just past line i; ascending
         const char* data() const noexcept { return holdsTaken ? taken.data() : bytes.data(); }

@@ -1,6 +1,8 @@
 // What a run allocates does not grow with its lines: no allocation per line,
 // whether the lines are equal or differ. Every allocation of the process is
-// counted, so this test has a program of its own.
+// counted, so this test has a program of its own: those of new, and the
+// program's own calls of malloc and realloc (linked with --wrap), through
+// which long lines grow.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,21 @@ namespace {
 std::atomic<std::size_t> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+extern "C" {
+void* __real_malloc(std::size_t size);
+void* __real_realloc(void* memory, std::size_t size);
+void* __wrap_malloc(std::size_t size) {
     ++allocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    return __real_malloc(size);
+}
+void* __wrap_realloc(void* memory, std::size_t size) {
+    ++allocations;
+    return __real_realloc(memory, size);
+}
+}
+
+void* operator new(std::size_t size) {
+    if (void* memory = std::malloc(size ? size : 1)) return memory;  // counted there
     throw std::bad_alloc();
 }
 void operator delete(void* memory) noexcept { std::free(memory); }

@@ -213,7 +213,7 @@ struct ChangingPane final : RecordingPane {
         changeOnce();
         RecordingPane::appendLine(line);
     }
-    void takeLine(std::string&& line) override {
+    void takeLine(memory::LineBytes&& line) override {
         changeOnce();
         RecordingPane::takeLine(std::move(line));
     }

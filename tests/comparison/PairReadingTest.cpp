@@ -89,14 +89,15 @@ std::int64_t countingAgreement(TextLineReader& first, TextLineReader& second, st
 
 std::int64_t plainly(TextLineReader& first, TextLineReader& second, std::vector<Difference>& differences) {
     std::int64_t total = 0;
-    Line firstLine, secondLine;
+    Line firstLine;
+    memory::LineBytes secondLine;
     for (;;) {
         first.readLine(firstLine);
         comparison::checkIO();
         const bool same = second.readLineComparing(firstLine, secondLine);
         comparison::checkIO();
         ++total;
-        if (!same) differences.emplace_back(total, firstLine, secondLine);
+        if (!same) differences.emplace_back(total, firstLine, std::string(secondLine.view()));
         const bool ended = first.eof();
         comparison::checkIO();
         if (ended) return total;

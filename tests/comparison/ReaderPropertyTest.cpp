@@ -52,14 +52,15 @@ TEST(ReaderProperty, ReadingWhileComparingGivesTheSameLinesAndVerdicts) {
         firstReader.open();
         secondReader.open();
         ModelReader firstModel(first), secondModel(second);
-        comparison::Line firstLine, secondLine;
+        comparison::Line firstLine;
+        memory::LineBytes secondLine;
         for (int line = 0; line < 40; ++line) {
             firstReader.readLine(firstLine);
             const bool same = secondReader.readLineComparing(firstLine, secondLine);
             const std::string expectedFirst = firstModel.readLine();
             const std::string expected = secondModel.readLine();
             if (firstLine != expectedFirst || same != (expected == expectedFirst) ||
-                secondLine != (same ? "" : expected) || secondReader.eof() != secondModel.eof())
+                secondLine.view() != (same ? "" : expected) || secondReader.eof() != secondModel.eof())
                 return false;
         }
         return comparison::pendingIOResult() == 0;

@@ -17,8 +17,9 @@ struct RecordingPane : comparison::LinePane {
         ++clears;
     }
     void appendLine(std::string_view line) override { lines.emplace_back(line); }
-    void takeLine(std::string&& line) override {
-        lines.push_back(std::move(line));
+    void takeLine(memory::LineBytes&& line) override {
+        lines.emplace_back(line.view());
+        line = memory::LineBytes();
         ++taken;
     }
 };

@@ -100,14 +100,16 @@ TEST(LineStore, KeepsTheBufferOfALongLineHandedOverAndGoesOnAfterIt) {
     LineStore store;
     store.reserve(100, 4);
     store.append("before");
-    std::string longLine(3u << 20, 'x');
-    longLine.back() = 'z';
+    memory::LineBytes longLine;
+    longLine.reserve(4u << 20);  // room to spare, which the store gives back in place
+    longLine.append(std::string((3u << 20) - 1, 'x'));
+    longLine.append("z");
     const char* const buffer = longLine.data();
     store.appendTaken(std::move(longLine));
     EXPECT_EQ(store[1].data(), buffer) << "not copied";
-    std::string shortLine = "short";
+    memory::LineBytes shortLine("short");
     store.appendTaken(std::move(shortLine));
-    EXPECT_EQ(shortLine, "short") << "a short line is copied; the caller keeps its own";
+    EXPECT_EQ(shortLine.view(), "short") << "a short line is copied; the caller keeps its own";
     store.append("after");
     ASSERT_EQ(store.size(), 4u);
     EXPECT_EQ(store[1].size(), 3u << 20);

@@ -357,7 +357,7 @@ TEST(PaneEditor, ALongLineIsPaintedOnlyWhereItIsShownAndScrollsToItsEnd) {
     const std::string line = concat({repeat('x', 10'000'000), "THE END"});
     toolkit::LineStore store;
     store.append("first");
-    store.appendTaken(std::string(line));
+    store.appendTaken(memory::LineBytes(line));
     pane.editor.append(std::move(store));
     RecordingSink sink;
     pane.paintedRows(&sink);

@@ -65,9 +65,9 @@ TEST_F(TextPaneMemory, ALineThatCannotBeWrappedShowsUnbrokenAndIsReportedOnce) {
     EXPECT_EXIT(
         {
             pane.setWordWrap(true);
-            std::string line;
+            memory::LineBytes line;
             line.reserve(200u << 20);
-            while (line.size() < (200u << 20)) line += "12345678 ";
+            while (line.size() < (200u << 20)) line.append("12345678 ");
             toolkit::LineStore store;
             store.appendTaken(std::move(line));
             Reports reports;

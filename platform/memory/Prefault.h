@@ -1,0 +1,24 @@
+#pragma once
+// Asks the system for the pages of a room that is about to be filled, in
+// one go instead of a fault at every page. Advice only, where the system
+// takes it (Linux); elsewhere it does nothing.
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace memory {
+
+inline void prefault([[maybe_unused]] const void* room, [[maybe_unused]] std::size_t size) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(room) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(room) + size) & ~(kPage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
+}  // namespace memory
