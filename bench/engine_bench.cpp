@@ -1,6 +1,7 @@
 // One comparison run over two files, into result places that keep nothing.
 // Prints the run's time in milliseconds, the process's peak memory and the
-// line total. Built
+// bytes of the lines the run put into the panes (what a window shows) and
+// the line total. Built
 // for both systems: the Windows one runs under Wine beside the Linux one.
 
 #ifdef _WIN32
@@ -20,8 +21,9 @@
 namespace {
 
 struct DiscardingPane : comparison::LinePane {
+    unsigned long long bytes = 0;  // of the lines appended
     void clear() override {}
-    void appendLine(std::string_view) override {}
+    void appendLine(std::string_view line) override { bytes += line.size(); }
 };
 
 struct DiscardingText : comparison::TextPlace {
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.1f ms, peak %ld KiB, %s lines\n", elapsed.count(), peakKibibytes(), lineTotal.text.c_str());
+    // The line total last but one, where bench/run looks for it.
+    std::printf("%.1f ms, peak %ld KiB, shown %llu bytes, %s lines\n", elapsed.count(), peakKibibytes(), pane.bytes,
+                lineTotal.text.c_str());
     return 0;
 }

@@ -4,7 +4,8 @@
 //       compare button until the window has handled everything it brought,
 //       painting included; the process's memory before the click and at its
 //       peak; then how long End on the first file's longest line takes, and
-//       the report pane's lines set anew, laid out and painted.
+//       the report pane's lines set anew, laid out and painted (and the
+//       longest it holds the window meanwhile).
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked, through the system's input queue: the
 //       program's own time for each key, from taking its messages until the
@@ -28,6 +29,7 @@
 
 #include "tests/ui/win32/Win32TestSupport.h"
 #include "WindowBenchSupport.h"
+#include "platform/toolkit/win32/Win32Memo.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -73,13 +75,25 @@ double timeEndOfLongestLine(toolkit::TMemo& memo) {
     return spent;
 }
 
-// The report pane's lines set anew, laid out and painted.
-double timeReportAnew(toolkit::TMemo& report) {
+// The report pane's lines set anew, laid out and painted, the layout's
+// pieces included; `longestMs` gets the longest the window's thread was
+// held at a time.
+double timeReportAnew(toolkit::TMemo& report, double& longestMs) {
     const std::vector<std::string> lines = report.lines();
+    const HWND pane = windowOf(report.owner(), report.name());
+    const auto* memo = dynamic_cast<const toolkit::win32::Win32Memo*>(&report.peer());
     const auto start = Clock::now();
     report.setLines(lines);
-    RedrawWindow(windowOf(report.owner(), report.name()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     settle();
+    longestMs = millisecondsSince(start);
+    while (memo && memo->layingOut()) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        const auto piece = Clock::now();
+        settle();
+        RedrawWindow(pane, nullptr, nullptr, RDW_UPDATENOW);
+        longestMs = std::max(longestMs, millisecondsSince(piece));
+    }
     return millisecondsSince(start);
 }
 
@@ -99,10 +113,11 @@ int timeRun(TForm1& form, const char* first, const char* second) {
     }
     const double endMs = timeEndOfLongestLine(form.Memo1);
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
-    const double reportMs = timeReportAnew(form.Memo3);
+    double reportHoldMs = 0;
+    const double reportMs = timeReportAnew(form.Memo3, reportHoldMs);
     std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
-                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes)\n",
-                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes);
+                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time\n",
+                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs);
     return 0;
 }
 

@@ -4,7 +4,8 @@
 //       compare button until the window has painted the result; the
 //       process's memory before the click and at its peak; then how long End
 //       on the first file's longest line takes, with painting, how long the
-//       report pane takes to lay out and paint its lines anew, how long
+//       report pane takes to lay out and paint its lines anew (and the
+//       longest it holds the window meanwhile), how long
 //       scrolling the panes through the whole result takes, to show that the
 //       window stays usable, and how long closing takes.
 //   window_bench --keys         typing a path into the first path box with
@@ -14,6 +15,10 @@
 //       keys of a name typed after FOLDER's path, once its entries are
 //       listed under the box (or in a box that lists none); and the time
 //       the window's thread took to list them when they came in.
+//   window_bench --startup      the start-up piece by piece: the toolkit,
+//       the window description read, the window built from it, shown until
+//       it is mapped, and painted (what comes before main() and what the
+//       display adds, display_bench measures from outside).
 // The first figure printed is the one bench/run reads.
 
 #include <QAbstractButton>
@@ -22,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +37,9 @@
 #include <vector>
 
 #include "WindowBenchSupport.h"
+#include "platform/toolkit/FormDescription.h"
 #include "platform/toolkit/qt/TextPane.h"
+#include "ui/Embedded.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -88,13 +96,23 @@ double timeEndOfLongestLine(toolkit::qt::TextPane* pane) {
     return millisecondsOf(timer);
 }
 
-// The report pane's lines set anew, laid out and painted.
-double timeReportAnew(toolkit::TMemo& report) {
+// The report pane's lines set anew, laid out and painted, the layout's
+// pieces included; `longestMs` gets the longest the window's thread was
+// held at a time.
+double timeReportAnew(toolkit::TMemo& report, double& longestMs) {
     const std::vector<std::string> lines = report.lines();
     auto* pane = widgetOf<toolkit::qt::TextPane>(report);
     QElapsedTimer timer;
     timer.start();
     report.setLines(lines);
+    pane->viewport()->repaint();
+    longestMs = millisecondsOf(timer);
+    while (pane->layingOut()) {
+        QElapsedTimer piece;
+        piece.start();
+        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, millisecondsOf(piece));
+    }
     pane->viewport()->repaint();
     return millisecondsOf(timer);
 }
@@ -117,7 +135,8 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     }
     const double endMs = timeEndOfLongestLine(widgetOf<toolkit::qt::TextPane>(form.Memo1));
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
-    const double reportMs = timeReportAnew(form.Memo3);
+    double reportHoldMs = 0;
+    const double reportMs = timeReportAnew(form.Memo3, reportHoldMs);
     const double scrollReportMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo3));
     const double scrollPaneMs = scrollThrough(widgetOf<QAbstractScrollArea>(form.Memo1));
     timer.restart();
@@ -125,9 +144,9 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     QCoreApplication::processEvents();
     const double closeMs = millisecondsOf(timer);
     std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
-                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes); scrolling through the report pane"
-                " %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
-                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, scrollReportMs,
+                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time;"
+                " scrolling through the report pane %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
+                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs, scrollReportMs,
                 scrollPaneMs, closeMs);
     return 0;
 }
@@ -199,8 +218,37 @@ int timeKeys(TForm1& form, QWidget* window) {
 
 }  // namespace
 
+int timeStartUp(char** argv) {
+    QElapsedTimer timer;
+    timer.start();
+    int qtArgc = 1;
+    toolkit::TApplication application(qtArgc, argv);
+    const double applicationMs = millisecondsOf(timer);
+    timer.restart();
+    toolkit::parseFormDescription(embedded::unit1Form(), "Unit1.form.json");
+    const double descriptionMs = millisecondsOf(timer);
+    timer.restart();
+    TForm1& form = startUp(application);
+    const double formMs = millisecondsOf(timer);
+    QWidget* window = dynamic_cast<QWidget*>(&form.peer());
+    timer.restart();
+    form.peer().show(toolkit::ShowCommand::Normal);
+    while (!window->windowHandle() || !window->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    const double mappedMs = millisecondsOf(timer);
+    timer.restart();
+    QCoreApplication::processEvents();  // the paint that the mapping asked for
+    const double paintedMs = millisecondsOf(timer);
+    std::printf("%.1f ms in all: the toolkit %.1f ms, the window description read %.1f ms, the window built %.1f ms"
+                " (its description read included), shown until mapped %.1f ms, painted %.1f ms\n",
+                applicationMs + formMs + mappedMs + paintedMs, applicationMs, descriptionMs, formMs, mappedMs,
+                paintedMs);
+    std::fflush(stdout);
+    application.halt(0);
+}
+
 int main(int argc, char** argv) {
     toolkit::prepareProcess();  // as the program's main does
+    if (argc == 2 && std::strcmp(argv[1], "--startup") == 0) return timeStartUp(argv);
     const BenchAsked asked = benchAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.

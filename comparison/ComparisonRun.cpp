@@ -100,7 +100,7 @@ void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
 
     places.linesProcessedLabel.setText(decimal(lineTotal));
     places.statusLabel.setText(kDoneStatus);
-    places.reportPane.appendLine(differenceList);
+    places.reportPane.takeLine(std::move(differenceList));
     std::string summary(kSummaryPrefix);
     appendDecimal(summary, differences.count);
     summary += kSummarySuffix;

@@ -1,5 +1,7 @@
 #include "WindowResults.h"
 
+#include <algorithm>
+
 namespace {
 // Large enough that handing a batch over costs little beside the reading,
 // small enough that the batch adds little to the memory the pane needs.
@@ -26,22 +28,34 @@ void WindowResults::Pane::clear() {
 }
 
 void WindowResults::Pane::appendLine(std::string_view line) {
-    // A pane that has filled a batch is likely to fill more: the next ones
-    // get their room at once.
-    if (pending_.empty() && batchHandedOver_) pending_.reserve(kBatchBytes + kBatchBytes / 4, kBatchBytes / 32);
+    makeRoomFor(line.size());
     pending_.append(line);
-    flushFullBatch();
+    handOverWhenFull();
 }
 
 void WindowResults::Pane::takeLine(std::string&& line) {
+    makeRoomFor(line.size());
     pending_.appendTaken(std::move(line));
-    flushFullBatch();
+    handOverWhenFull();
 }
 
-void WindowResults::Pane::flushFullBatch() {
-    if (pending_.byteSize() < kBatchBytes) return;
+void WindowResults::Pane::makeRoomFor(std::size_t bytes) {
+    // A batch never grows past its room: a line that would not fit goes
+    // into the next one.
+    if (!pending_.empty() && pending_.byteSize() + bytes > kBatchBytes) handOverBatch();
+    // A pane that has filled a batch is likely to fill more: the next ones
+    // get their room at once, as many bytes as a batch holds and as many
+    // lines as the last one had.
+    if (pending_.empty() && linesPerBatch_ > 0) pending_.reserve(std::max(kBatchBytes, bytes), linesPerBatch_);
+}
+
+void WindowResults::Pane::handOverWhenFull() {
+    if (pending_.byteSize() >= kBatchBytes) handOverBatch();
+}
+
+void WindowResults::Pane::handOverBatch() {
+    linesPerBatch_ = pending_.size();
     flush();
-    batchHandedOver_ = true;
 }
 
 void WindowResults::Pane::flush() {

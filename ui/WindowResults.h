@@ -43,12 +43,14 @@ private:
         void flush();
 
     private:
-        void flushFullBatch();
+        void makeRoomFor(std::size_t bytes);
+        void handOverWhenFull();
+        void handOverBatch();
 
         toolkit::WindowThread& window_;
         toolkit::TMemo& memo_;
         toolkit::LineStore pending_;  // appended, not yet handed over
-        bool batchHandedOver_ = false;  // a full batch has been handed over
+        std::size_t linesPerBatch_ = 0;  // in the last full batch handed over; 0 before one
     };
 
     class Label final : public comparison::TextPlace {

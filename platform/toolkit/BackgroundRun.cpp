@@ -18,6 +18,9 @@ constexpr milliseconds kProgressEvery{200};
 constexpr milliseconds kStopEvery{100};
 // Tasks waiting for the window's thread before the work waits for it.
 constexpr std::size_t kMostWaitingTasks = 4;
+// Tasks are run for about this long at a time, so that the window goes on
+// painting and answering the system between them, however fast they come.
+constexpr milliseconds kTasksAtATime{10};
 
 }  // namespace
 
@@ -78,8 +81,12 @@ void BackgroundRun::poll() noexcept {
     runTasks();
     const Clock::time_point now = Clock::now();
     try {
-        if (!slow_ && now - started_ >= kSlowAfter && !finished()) becomeSlow();
-        if (slow_ && now - lastProgress_ >= kProgressEvery) showProgress();
+        // The progress comes a poll after the rest of the busy look, so that
+        // the window answers the system between the two.
+        if (!slow_ && now - started_ >= kSlowAfter && !finished())
+            becomeSlow();
+        else if (slow_ && now - lastProgress_ >= kProgressEvery)
+            showProgress();
     } catch (...) {
         failOnWindowThread(std::current_exception());
     }
@@ -94,11 +101,16 @@ void BackgroundRun::poll() noexcept {
 }
 
 void BackgroundRun::runTasks() noexcept {
+    const Clock::time_point until = Clock::now() + kTasksAtATime;
     for (;;) {
         std::function<void()> task;
         {
             const std::lock_guard lock(mutex_);
             if (tasks_.empty() || windowError_) return;
+            if (Clock::now() >= until) {
+                peer_.wake();  // the rest at the next poll, soon
+                return;
+            }
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
@@ -162,7 +174,8 @@ void BackgroundRun::becomeSlow() {
         disabled_.push_back(control.get());
     }
     if (progressLabel_) textBefore_ = progressLabel_->caption();
-    showProgress();
+    lastProgress_ = Clock::now() - kProgressEvery;  // due at the next poll
+    peer_.wake();
 }
 
 void BackgroundRun::showProgress() {

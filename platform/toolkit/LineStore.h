@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "BigBuffers.h"
-
 namespace toolkit {
 
 class LineStore {
@@ -26,7 +24,8 @@ public:
     std::size_t longestLine() const noexcept { return longest_; }
 
     void clear() noexcept;
-    // Room for this many more bytes and lines before the buffers grow.
+    // Room for this many more bytes and lines before the buffers grow,
+    // taken from the system at once: for room that is about to be filled.
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     // Appends a line the caller has no more use for: a long one keeps its
@@ -42,11 +41,10 @@ private:
     // Lines end to end in one buffer: `bytes`, or `taken` for a segment of
     // one long line that was handed over.
     struct Segment {
-        using Bytes = std::basic_string<char, std::char_traits<char>, BigBufferAllocator<char>>;
-        Bytes bytes;  // every line, without separators
+        std::string bytes;  // every line, without separators
         std::string taken;
         bool holdsTaken = false;
-        std::vector<std::size_t, BigBufferAllocator<std::size_t>> ends;  // ends[i]: offset just past line i; ascending
+        std::vector<std::size_t> ends;  // ends[i]: offset just past line i; ascending
         const char* data() const noexcept { return holdsTaken ? taken.data() : bytes.data(); }
         std::string_view line(std::size_t index) const noexcept {
             const std::size_t begin = index == 0 ? 0 : ends[index - 1];

@@ -108,7 +108,7 @@ TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
     EXPECT_EQ(results.secondFilePane.lines, (Lines{"short", longLine}));
     EXPECT_EQ(results.firstFilePane.taken, 1) << "the long line; a short one in the reader's buffer is appended";
     EXPECT_EQ(results.secondFilePane.taken, 2);
-    EXPECT_EQ(results.reportPane.taken, 0) << "the run's own texts are appended";
+    EXPECT_EQ(results.reportPane.taken, 1) << "the list of differing lines is handed over, the summary appended";
 }
 
 TEST_F(ComparisonRunTest, SamePathTwiceHasNoDifferences) {

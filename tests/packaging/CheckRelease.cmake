@@ -112,7 +112,11 @@ foreach(file IN LISTS expected)
 endforeach()
 
 # No error and no warning; of the informational tags, none about hardening.
-execute_process(COMMAND ${lintian} --info --display-info ${packages} OUTPUT_VARIABLE said ERROR_VARIABLE said)
+# lintian leaves a cache file of its own in the temporary folder: it is
+# given the scratch folder's, which goes at the end.
+file(MAKE_DIRECTORY "${SCRATCH}/tmp")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "TMPDIR=${SCRATCH}/tmp" ${lintian} --info --display-info ${packages}
+                OUTPUT_VARIABLE said ERROR_VARIABLE said)
 message(STATUS "lintian:\n${said}")
 if(said MATCHES "(^|\n)[EW]: " OR said MATCHES "(^|\n)I: [^\n]* hardening-")
   message(FATAL_ERROR "lintian finds fault with ${packages}")

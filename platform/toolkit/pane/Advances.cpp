@@ -17,20 +17,43 @@ std::int64_t ceilPixels(Fixed x) noexcept { return -floorPixels(-x); }
 
 void Advances::reset(FontMetrics& metrics) {
     metrics_ = &metrics;
-    for (char32_t code = 0; code < kTableSize; ++code) table_[code] = toFixed(metrics.advance(code));
+    table_.fill(-1);
+    bytesMeasured_ = false;
+    widestAscii_ = -1;
+    map_.clear();
+    average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
+    tabWidth_ = 8 * average_;
+    rowHeight_ = std::max(1, metrics.rowHeight());
+    ascent_ = metrics.ascent();
+}
+
+Fixed Advances::measure(char32_t code) {
+    const Fixed width = metrics_ ? toFixed(metrics_->advance(code)) : average_;
+    table_[code] = width;
+    return width;
+}
+
+void Advances::measureBytes() {
     for (unsigned byte = 0; byte < 256; ++byte) {
         const auto shown = windows1251Character(static_cast<unsigned char>(byte));
         singleByte_[byte] = of(shown);
         ascii_[byte] = byte < 0x80 ? singleByte_[byte] : 0;
     }
-    widestAscii_ = *std::max_element(table_.begin() + ' ', table_.begin() + '~' + 1);
-    map_.clear();
-    average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
-    tabWidth_ = 8 * average_;
-    widest_ = std::max({*std::max_element(table_.begin(), table_.end()),
-                        *std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_});
-    rowHeight_ = std::max(1, metrics.rowHeight());
-    ascent_ = metrics.ascent();
+    widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
+    bytesMeasured_ = true;
+}
+
+Fixed Advances::widestPrintableAscii() {
+    if (widestAscii_ < 0) {
+        widestAscii_ = 0;
+        for (char32_t code = ' '; code <= '~'; ++code) widestAscii_ = std::max(widestAscii_, of(code));
+    }
+    return widestAscii_;
+}
+
+Fixed Advances::widest() {
+    if (!bytesMeasured_) measureBytes();
+    return widest_;
 }
 
 Fixed Advances::rare(char32_t code) {

@@ -33,40 +33,50 @@ protected:
 };
 
 // The advances of one font, looked up one character at a time: a table for
-// Latin and Cyrillic, a small map for the rest.
+// Latin and Cyrillic, a small map for the rest. Characters are measured when
+// first asked for, so that a font's characters that nothing shows (symbols
+// that only a fallback font has, above all) are never looked for.
 class Advances {
 public:
     // Measures anew; `metrics` must stay until the next reset.
     void reset(FontMetrics& metrics);
 
-    Fixed of(char32_t code) { return code < kTableSize ? table_[code] : rare(code); }
+    Fixed of(char32_t code) {
+        if (code >= kTableSize) return rare(code);
+        return table_[code] >= 0 ? table_[code] : measure(code);
+    }
     // The advance of each byte of a line that shows one character per byte.
-    const std::array<Fixed, 256>& ofBytes(Encoding encoding) const noexcept {
+    const std::array<Fixed, 256>& ofBytes(Encoding encoding) {
+        if (!bytesMeasured_) measureBytes();
         return encoding == Encoding::SingleByte ? singleByte_ : ascii_;
     }
     // The next tab stop right of x: every 8 average widths.
     Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
     Fixed average() const noexcept { return average_; }
-    Fixed widestPrintableAscii() const noexcept { return widestAscii_; }
-    // The widest a character of Latin, Cyrillic or a single-byte line goes, a tab's stop included.
-    Fixed widest() const noexcept { return widest_; }
+    Fixed widestPrintableAscii();
+    // The widest a character of a line that shows one character per byte
+    // goes, a tab's stop included.
+    Fixed widest();
     int rowHeight() const noexcept { return rowHeight_; }
     int ascent() const noexcept { return ascent_; }
 
 private:
     Fixed rare(char32_t code);
+    Fixed measure(char32_t code);
+    void measureBytes();
 
     static constexpr char32_t kTableSize = 0x500;
     static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
     FontMetrics* metrics_ = nullptr;
-    std::array<Fixed, kTableSize> table_{};
+    std::array<Fixed, kTableSize> table_{};  // < 0: not measured yet
     std::array<Fixed, 256> ascii_{};       // bytes as ASCII lines show them
     std::array<Fixed, 256> singleByte_{};  // bytes as Windows-1251 lines show them
+    bool bytesMeasured_ = false;           // the two above
     std::unordered_map<char32_t, Fixed> map_;
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0
-    Fixed widestAscii_ = 0;        // of the characters from ' ' to '~'
-    Fixed widest_ = 8 * kPixel;
+    Fixed widestAscii_ = -1;       // of the characters from ' ' to '~'; < 0: not measured yet
+    Fixed widest_ = 8 * kPixel;    // set with the bytes' advances
     int rowHeight_ = 1;
     int ascent_ = 0;
 };

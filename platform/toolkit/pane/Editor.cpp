@@ -91,6 +91,17 @@ void Editor::setWordWrap(bool wrap) {
     changes_.repaint = true;
 }
 
+void Editor::layOutMore(std::chrono::steady_clock::duration budget) {
+    constexpr std::size_t kStepBytes = 64 * 1024;  // well under a millisecond
+    const auto until = std::chrono::steady_clock::now() + budget;
+    do {
+        layout_.wrapMore(kStepBytes);
+    } while (layout_.wrapping() && std::chrono::steady_clock::now() < until);
+    const std::size_t top = topRow_;
+    clampScroll();  // the estimate may have been too high
+    if (topRow_ != top) changes_.repaint = true;
+}
+
 // ---- Content
 
 void Editor::notify(const TextChange& change) {

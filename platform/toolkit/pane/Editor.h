@@ -7,6 +7,7 @@
 //
 // Places in the viewport are in pixels from its top left corner.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -173,6 +174,14 @@ public:
     void scrollHorizontallyTo(int value);
     std::size_t firstVisibleRow();
     std::size_t visibleRows() const noexcept;
+
+    // Word wrap breaks a text of many bytes into rows in pieces: while
+    // layingOut() is true, the shell calls layOutMore() from its event loop,
+    // so that the text shows at once and the window stays free meanwhile.
+    // Rows not yet laid out are counted by estimate; a question about one
+    // lays the text out as far as it.
+    bool layingOut() const noexcept { return layout_.wrapping(); }
+    void layOutMore(std::chrono::steady_clock::duration budget);
 
     // What is shown.
     std::size_t rowCount() { return layout_.rowCount(); }

@@ -3,7 +3,10 @@
 // one; x runs from the start of the line without wrap and from the start of
 // the row in word wrap. A line is walked only as far as a question about it
 // needs: without wrap, points every kPointStride columns of the walked part
-// let the next walk start near where it is going.
+// let the next walk start near where it is going. In word wrap, lines are
+// broken into rows a piece at a time (wrapMore()), so that a text of many
+// megabytes never holds the caller long: rows not yet broken are counted
+// by estimate, and a question about one breaks the lines as far as it.
 
 #include <algorithm>
 #include <array>
@@ -46,6 +49,11 @@ public:
     // Lines [first, first + oldCount) became [first, first + newCount);
     // lines before them are untouched.
     void linesReplaced(std::size_t first, std::size_t oldCount, std::size_t newCount);
+
+    // Word wrap only: whether lines are left to break, and breaking about
+    // `bytes` more of them. Until none are left, rowCount() is an estimate.
+    bool wrapping() const noexcept { return wrap_ && wrapped_.current && wrapped_.inPieces; }
+    void wrapMore(std::size_t bytes);
 
     std::size_t rowCount();
     RowSpan rowSpan(std::size_t row);
@@ -98,14 +106,29 @@ private:
         bool pointless = false;     // out of memory for more points: walks start further back
     };
 
+    // How far breaking a line has got.
+    struct Breaking {
+        std::size_t line = 0;
+        std::size_t firstBreak = 0;  // the index in breaks of the line's first
+        Point point;                 // the next character to place
+        Point rowStart;              // where the unfinished row began
+        Point blankEnd;              // just past its last blank; rowStart when it has none
+    };
+
     // Word wrap: line i begins on row firstRow[i]; firstRow[lineCount] is
     // the row count. Line i's breaks, the columns its later rows begin at,
     // are breaks[firstRow[i] - i, firstRow[i + 1] - i - 1).
+    // In pieces, only the lines before breaking.line are broken: firstRow
+    // ends with the entry of breaking.line, whose breaks so far end breaks;
+    // the lines after it are not broken yet.
     struct Wrapped {
         bool current = false;
         bool unbroken = false;  // out of memory: a row for each line
         std::vector<std::size_t> firstRow{0};
         std::vector<std::size_t> breaks;
+        bool inPieces = false;
+        Breaking breaking;
+        std::uint64_t bytesAfter = 0;  // of the lines after breaking.line
     };
 
     // Where a walk stops: at the first point at or past either.
@@ -126,11 +149,20 @@ private:
     void noteWidth(Fixed x) noexcept { widest_ = std::max(widest_, x); }
 
     void ensureWrapped();
-    void breakLine(std::size_t line, std::vector<std::size_t>& breaks);
+    // Breaks the lines from `line` on in pieces, the first of them now.
+    void startPieces(std::size_t line);
+    void wrapPiece(std::size_t bytes);
+    std::size_t knownRows() const noexcept;  // rows broken, in pieces
+    std::size_t estimatedRows() const noexcept;
+    std::size_t rowsOf(std::uint64_t bytes) const noexcept;  // by estimate
+    // In pieces: breaks on until `row` is known, or the lines before `line`
+    // and `line` up to `column`.
+    void wrapToRow(std::size_t row);
+    void wrapToPlace(std::size_t line, std::size_t column);
+    // Breaks on from where `breaking` got, for about `bytes` bytes; whether
+    // the line is done.
+    bool breakOn(Breaking& breaking, std::vector<std::size_t>& breaks, std::size_t bytes);
     bool fitsOneRow(std::string_view bytes) const;
-    void breakLines(std::size_t first, std::size_t count, std::size_t startRow, std::vector<std::size_t>& rowEnds,
-                    std::vector<std::size_t>& breaks);
-    void relayLines(std::size_t first, std::size_t oldCount, std::size_t newCount);
     RowSpan wrappedSpan(std::size_t row);
 
     Document& document_;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -101,16 +100,10 @@ void QtForm::setColor(const Color& color) {
 }
 
 void QtForm::setFont(const FontDescription& designed) {
-    QString face = QString::fromStdString(designed.name);
-    const QStringList families = QFontDatabase::families();
-    if (!families.contains(face)) {
-        for (const QString& replacement : kReplacementFaces)
-            if (families.contains(replacement)) {
-                face = replacement;
-                break;
-            }
-    }
-    QFont font(face);
+    // The first of these that the system has; asked for when the font is
+    // first used, without listing every family the system has.
+    QFont font;
+    font.setFamilies(QStringList{QString::fromStdString(designed.name)} + kReplacementFaces);
     // A negative height is the characters' height in pixels; a positive one
     // the whole cell's, which is a little taller.
     font.setPixelSize(designed.height < 0 ? -designed.height : std::max(1, designed.height * 8 / 10));

@@ -89,6 +89,7 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
     layout->addWidget(list_);
     layout->addWidget(scrollBar_);
     list_->setFrameStyle(QFrame::NoFrame);
+    list_->setMinimumHeight(1);  // as short as its rows: a list view's own least height is several
     list_->setFocusPolicy(Qt::NoFocus);
     list_->viewport()->setFocusPolicy(Qt::NoFocus);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
@@ -168,7 +169,9 @@ void QtPathBox::refresh() {
 
 void QtPathBox::place(std::size_t rows) {
     list_->setFont(box_.font());
-    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + 2;
+    const QMargins margins = popup_->layout()->contentsMargins();
+    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + 2 * popup_->frameWidth() + margins.top() +
+                       margins.bottom();
     popup_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
 }
 

@@ -224,6 +224,7 @@ void TextPane::follow() {
     if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
     if (changes.userEdited) emit textEdited();
     announceCaret();
+    if (editor_.layingOut() && !layoutTimer_.isActive()) layoutTimer_.start(0, this);
 }
 
 void TextPane::syncScrollBars() {

@@ -86,6 +86,9 @@ public:
     qreal wrapWidth() const;
     // The caret's rectangle in viewport coordinates.
     QRect caretRect();
+    // Whether the text is still being laid out, a piece at a time from the
+    // event loop.
+    bool layingOut() const noexcept { return editor_.layingOut(); }
     // How many times a whole line has been read to learn how it shows:
     // lines are read only as they are painted or measured.
     std::size_t decodeCount() const noexcept { return editor_.shapesTaken(); }
@@ -174,6 +177,7 @@ private:
     QBasicTimer blinkTimer_;         // runs only while the pane has focus
     bool caretShown_ = false;        // the blink's phase
     QBasicTimer dragTimer_;          // runs while a drag is held outside the viewport
+    QBasicTimer layoutTimer_;        // runs while the core lays the text out in pieces
     QPoint dragPoint_;               // the last mouse position of the drag
     int wheelRemainder_ = 0;         // wheel angle not yet turned into rows
     QRect caretRect_;                // as last laid out, for the input method

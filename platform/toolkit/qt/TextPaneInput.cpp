@@ -190,6 +190,11 @@ void TextPane::timerEvent(QTimerEvent* event) {
         viewport()->update(caretRect_.adjusted(-1, 0, 1, 0));
     } else if (event->timerId() == dragTimer_.timerId()) {
         guarded([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
+    } else if (event->timerId() == layoutTimer_.timerId()) {
+        // A piece well inside a frame, so that the window goes on painting
+        // and answering meanwhile.
+        guardedShowing([this] { editor_.layOutMore(std::chrono::milliseconds(8)); });
+        if (!editor_.layingOut()) layoutTimer_.stop();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }

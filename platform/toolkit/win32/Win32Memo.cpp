@@ -122,6 +122,8 @@ void Win32Memo::follow() {
     placeCaret();
     announceSelection();
     if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
+    if (editor_.layingOut() && !layoutTimerOn_)
+        layoutTimerOn_ = SetTimer(handle(), kLayoutTimer, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
 void Win32Memo::syncScrollBars() {

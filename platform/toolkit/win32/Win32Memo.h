@@ -36,6 +36,9 @@ public:
     // the scroll bars, the caret and the view follow, as after the user's.
     template <class Change>
     void changeFromOutside(Change change);
+    // Whether the text is still being laid out, a piece at a time from the
+    // message loop.
+    bool layingOut() const noexcept { return editor_.layingOut(); }
 
     // Win32MemoAccessible.cpp: what assistive technology reads, besides the
     // edit control's messages.
@@ -50,6 +53,9 @@ protected:
     AutomationElement* makeAutomationElement() override;  // Win32MemoAccessible.cpp
 
 private:
+    static constexpr UINT_PTR kDragTimer = 1;    // scrolls while a drag is held outside the pane
+    static constexpr UINT_PTR kLayoutTimer = 2;  // lays the text out a piece at a time
+
     // The font as GDI paints it: whole-pixel advances, which the core adds
     // up and the painting hands back to ExtTextOutW one by one.
     class Metrics final : public pane::FontMetrics {
@@ -133,6 +139,7 @@ private:
     ScrollBars scrollBars_ = ScrollBars::None;
     bool arrowCursor_ = false;
     bool hasCaret_ = false;       // the system caret is ours while we have the focus
+    bool layoutTimerOn_ = false;  // while the core lays the text out in pieces
     POINT dragPoint_{};           // the last mouse position of a drag
     int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;

@@ -14,7 +14,6 @@ namespace toolkit::win32 {
 
 namespace {
 
-constexpr UINT_PTR kDragTimer = 1;
 constexpr UINT kDragScrollInterval = 50;  // ms between rows while a drag is held outside
 
 pane::Key keyOf(WPARAM virtualKey) {
@@ -115,6 +114,16 @@ LRESULT Win32Memo::doubleClicked(LPARAM lParam) {
 }
 
 LRESULT Win32Memo::timerFired(WPARAM timer) {
+    if (timer == kLayoutTimer) {
+        // A piece well inside a frame, so that the window goes on painting
+        // and answering meanwhile.
+        const LRESULT result = guardedShowing([this] { editor_.layOutMore(std::chrono::milliseconds(8)); });
+        if (!editor_.layingOut() && layoutTimerOn_) {
+            KillTimer(handle(), kLayoutTimer);
+            layoutTimerOn_ = false;
+        }
+        return result;
+    }
     if (timer != kDragTimer) return 0;
     if (!editor_.dragging()) {
         KillTimer(handle(), kDragTimer);

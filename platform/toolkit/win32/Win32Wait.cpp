@@ -1,5 +1,7 @@
 #include "Win32Wait.h"
 
+#include <chrono>
+
 #include "MessageLoop.h"
 #include "Win32Control.h"
 #include "Win32Form.h"
@@ -9,6 +11,7 @@ namespace toolkit::win32 {
 namespace {
 
 constexpr DWORD kPollEveryMs = 50;
+constexpr std::chrono::milliseconds kMessagesAtATime{10};
 
 // While the work is short: neither painting nor the user's input, which
 // waits in the queue, in its order, to be handled after the work, as if the
@@ -83,6 +86,10 @@ void Win32Wait::run(ResponsiveWait& wait) {
         wait.poll();
         if (wait.finished()) break;
         const bool showing = wait.showing();
+        // Messages for a while at a time: the wait below takes the
+        // display's events between, the window manager's pings among them.
+        const auto until = std::chrono::steady_clock::now() + kMessagesAtATime;
+        bool more = false;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | (showing ? 0 : kShortWorkMessages))) {
             if (message.message == WM_QUIT) {
@@ -92,9 +99,13 @@ void Win32Wait::run(ResponsiveWait& wait) {
                 continue;
             }
             if (takenDuringWork(message, wait)) dispatchMessage(message);
+            if (std::chrono::steady_clock::now() >= until) {
+                more = true;
+                break;
+            }
         }
         const DWORD handles = wakeUp_ ? 1 : 0;
-        MsgWaitForMultipleObjectsEx(handles, &wakeUp_, kPollEveryMs, showing ? QS_ALLINPUT : kShortWorkQueue,
+        MsgWaitForMultipleObjectsEx(handles, &wakeUp_, more ? 0 : kPollEveryMs, showing ? QS_ALLINPUT : kShortWorkQueue,
                                     MWMO_INPUTAVAILABLE);
     }
     KillTimer(nullptr, timer);

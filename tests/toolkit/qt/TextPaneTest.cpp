@@ -177,6 +177,9 @@ TEST_F(TextPaneTest, MegabytesLongLineWrapsIntoTheExpectedRows) {
     const std::string list = numberList();
     pane.setLines({list});
     const std::size_t k = charsPerRow();
+    EXPECT_TRUE(pane.layingOut()) << "laid out in pieces, from the event loop";
+    EXPECT_EQ(pane.rowText(0), fromUtf8(list.substr(0, k))) << "the first rows show meanwhile";
+    QTRY_VERIFY_WITH_TIMEOUT(!pane.layingOut(), 30000);
     const std::size_t rows = (list.size() + k - 1) / k;
     ASSERT_EQ(pane.rowCount(), rows);
     for (const std::size_t row : {std::size_t{0}, std::size_t{1}, rows / 2, rows - 2, rows - 1})
