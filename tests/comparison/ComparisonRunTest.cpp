@@ -68,6 +68,7 @@ TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
         std::string differenceList;
         int differences;
     };
+    // clang-format off
     const Case cases[] = {
         {"identical files of five lines", "1\r\n2\r\n3\r\n4\r\n5\r\n", "1\r\n2\r\n3\r\n4\r\n5\r\n",
          "5", {kSame}, {kSame}, "НЕТ расхождений.", 0},
@@ -87,6 +88,7 @@ TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
         {"bytes are compared as they are", "\xc0\xe1\r\n", std::string("\xc0\xe1\0\r\n", 5),
          "1", {"\xc0\xe1"}, {std::string("\xc0\xe1\0", 3)}, "1,", 1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         results = RecordingPlaces{};
@@ -239,6 +241,7 @@ TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
         Lines firstPane;  // the first file's differing lines before the failure
     };
     const Lines marked = {std::string(98, 'A')};
+    // clang-format off
     const Case cases[] = {
         {"first file truncated", false, [](const std::string& path) { std::filesystem::resize_file(path, 1000); },
          marked},
@@ -254,6 +257,7 @@ TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
          [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more\r\n"; },
          {std::string(98, 'A'), "more"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string first = folder.write("first.txt", bigFile('A'));

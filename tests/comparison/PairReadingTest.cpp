@@ -232,6 +232,7 @@ TEST(PairReading, LongAgreeingStretchesEndingAtEveryPlaceOfABlock) {
         const char* name;
         std::string first, second;
     };
+    // clang-format off
     const Ending endings[] = {
         {"both ending", "", ""},
         {"the first ending", "", "q\r\n"},
@@ -243,6 +244,7 @@ TEST(PairReading, LongAgreeingStretchesEndingAtEveryPlaceOfABlock) {
         {"26 in the first only", "\x1a", "c\r\n"},
         {"26 in the second only", "c\r\n", "\x1a"},
     };
+    // clang-format on
     // The sizes of the reads of each input; 0: the whole input in one read.
     const std::pair<std::size_t, std::size_t> readSizes[] = {{0, 0}, {0, 1000}, {1000, 643}, {643, 0}};
     const auto reads = [](const std::string& input, std::size_t size) {

@@ -20,6 +20,7 @@ inline std::string repeated(char byte, std::size_t count) { return std::string(c
 inline const std::vector<ReaderCase>& readerCases() {
     using namespace std::string_literals;
     const std::string x126 = repeated('x', 126), x127 = repeated('x', 127), x128 = repeated('x', 128);
+    // clang-format off
     static const std::vector<ReaderCase> cases = {
         {"lines ended by CR LF", "one\r\ntwo\r\nthree\r\n", {"one", "two", "three"}},
         {"last line without a line end", "one\r\ntwo", {"one", "two"}},
@@ -53,6 +54,7 @@ inline const std::vector<ReaderCase>& readerCases() {
         {"input of exactly one block without line end", x128, {x128}},
         {"CR alone ends the input at a block's end", x127 + "\r", {x127}},
     };
+    // clang-format on
     return cases;
 }
 

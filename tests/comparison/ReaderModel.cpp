@@ -42,11 +42,13 @@ std::string mutated(std::string input, std::mt19937_64& random) {
     for (int n = 0; n < edits; ++n) {
         const std::size_t at = input.empty() ? 0 : random() % input.size();
         const char byte = "ab\r\n\0"[random() % 5];
+        // clang-format off
         switch (random() % 3) {
         case 0: if (!input.empty()) input[at] = byte; break;
         case 1: input.insert(input.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
         default: if (!input.empty()) input.erase(at, 1); break;
         }
+        // clang-format on
     }
     return input;
 }

@@ -146,6 +146,7 @@ TEST_F(TextLineReaderTest, OperationsOutOfOrderSetTheReadersOwnCodes) {
         std::function<void(TextLineReader&)> steps;
         int code;
     };
+    // clang-format off
     const Case cases[] = {
         {"open before assign", [](TextLineReader& r) { r.open(); }, 102},
         {"close before assign", [](TextLineReader& r) { r.close(); }, 103},
@@ -160,6 +161,7 @@ TEST_F(TextLineReaderTest, OperationsOutOfOrderSetTheReadersOwnCodes) {
         {"end test after close", [&](TextLineReader& r) {
              r.assign(file); r.open(); r.close(); EXPECT_TRUE(r.eof()); }, 104},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TextLineReader reader;

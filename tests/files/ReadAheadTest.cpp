@@ -51,6 +51,7 @@ TEST(ReadAhead, ServesRequestsFromOneSystemReadAndNeverWaitsToFillThem) {
         std::vector<Got> got;
         std::vector<DWORD> asked;  // the sizes the system was asked for
     };
+    // clang-format off
     const Case cases[] = {
         {"requests share one read", {bytes(a300), end()}, {128, 128, 128, 128},
          {gave(a300.substr(0, 128)), gave(a300.substr(0, 128)), gave(a300.substr(0, 44)), gave("")},
@@ -71,6 +72,7 @@ TEST(ReadAhead, ServesRequestsFromOneSystemReadAndNeverWaitsToFillThem) {
         {"a broken pipe is the end and is not asked again", {failure(109), bytes("x")}, {128, 128},
          {failed(109), gave("x")}, {kWhole, kWhole}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::deque<Answer> answers(c.answers.begin(), c.answers.end());

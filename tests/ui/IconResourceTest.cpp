@@ -152,6 +152,7 @@ TEST(MainIcon, At32PixelsIsOneOpaqueImageOf16ColoursThatShowsTheDrawing) {
         int x, y;
         std::uint32_t colour;
     };
+    // clang-format off
     const Landmark landmarks[] = {
         {"the cyan ground, top left", 0, 0, 0x00FFFF},
         {"the cyan ground, bottom right", 31, 31, 0x00FFFF},
@@ -162,6 +163,7 @@ TEST(MainIcon, At32PixelsIsOneOpaqueImageOf16ColoursThatShowsTheDrawing) {
         {"the top bar of the Б", 24, 16, 0x0000FF},
         {"the green rule", 15, 28, 0x008000},
     };
+    // clang-format on
     for (const Landmark& landmark : landmarks) {
         std::ostringstream shown;
         shown << std::hex << colour[landmark.y * kDesigned + landmark.x];

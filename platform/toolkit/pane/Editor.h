@@ -34,7 +34,9 @@ protected:
 };
 
 // The keys the pane acts on; the rest are Other and left to the window.
+// clang-format off
 enum class Key { Left, Right, Up, Down, Home, End, PageUp, PageDown, Backspace, Delete, Insert, Enter, A, C, V, X, Z, Other };
+// clang-format on
 
 struct Modifiers {
     bool shift = false;

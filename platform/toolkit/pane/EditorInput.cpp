@@ -7,6 +7,7 @@
 
 namespace toolkit::pane {
 
+// clang-format off
 enum class Editor::Action {
     None,
     Left, Right, Up, Down, RowStart, RowEnd, PageUp, PageDown, TextStart, TextEnd, WordLeft, WordRight,
@@ -14,6 +15,7 @@ enum class Editor::Action {
     // editing, only when not read-only
     Undo, Cut, Paste, Backspace, Delete, NewLine,
 };
+// clang-format on
 
 namespace {
 

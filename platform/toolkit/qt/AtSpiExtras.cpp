@@ -27,12 +27,14 @@ using Attributes = QMap<QString, QString>;
 using StateBits = QList<uint>;
 
 // AT-SPI's states, by their numbers.
+// clang-format off
 enum State : unsigned {
     kActive = 1, kBusy = 3, kChecked = 4, kEditable = 7, kEnabled = 8, kFocusable = 11, kFocused = 12,
     kModal = 16, kMultiLine = 17, kPressed = 20, kSelectable = 22, kSelected = 23, kSensitive = 24,
     kShowing = 25, kSingleLine = 26, kVisible = 30, kIndeterminate = 32, kSupportsAutocompletion = 37,
     kIsDefault = 39, kCheckable = 41, kHasPopup = 42, kReadOnly = 43,
 };
+// clang-format on
 
 // The states of a text box of one line: what Qt's bridge says of it, and
 // the single line.

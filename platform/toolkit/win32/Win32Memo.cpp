@@ -199,6 +199,7 @@ void Win32Memo::setClipboardText(std::u16string_view text) {
 // ---- Messages
 
 LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // clang-format off
     switch (message) {
     case WM_PAINT: return painted();
     case WM_ERASEBKGND: return 1;  // the painting covers everything
@@ -250,6 +251,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kFailedMessage: return failureReported();
     default: return Win32Control::handleMessage(message, wParam, lParam);
     }
+    // clang-format on
 }
 
 }  // namespace toolkit::win32

@@ -143,6 +143,7 @@ TEST(PaneEditor, PageKeysMoveTheViewAndTheCaretByAPage) {
 }
 
 TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
+    // clang-format off
     const struct {
         const char* name;
         std::vector<std::string> before;
@@ -185,6 +186,7 @@ TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
          {{Key::Backspace, kNone}, {Key::Backspace, kNone}, {Key::Backspace, kNone}, {Key::Z, kCtrl}}, u"", {"abcd"},
          {0, 4}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Pane pane;
         pane.setLines(c.before);

@@ -122,6 +122,7 @@ TEST(PaneText, ColumnsFarAlongALongLineAreFoundWithoutWalkingItFromTheStart) {
 }
 
 TEST(PaneText, ReplacingTextEditsLinesAsTheyShow) {
+    // clang-format off
     const struct {
         const char* name;
         std::vector<std::string> before;
@@ -142,6 +143,7 @@ TEST(PaneText, ReplacingTextEditsLinesAsTheyShow) {
         {"other lines keep their bytes", {"\xcf\xf0\xe8", "x"}, {1, 1}, {1, 1}, u"y", {"\xcf\xf0\xe8", "xy"}, {1, 2}},
         {"a line past the end is the text's end", {"ab"}, {5, 9}, {7, 0}, u"c", {"abc"}, {0, 3}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Document document;
         document.append(storeOf(c.before));
@@ -156,12 +158,14 @@ TEST(PaneText, ReplacingTextEditsLinesAsTheyShow) {
 TEST(PaneText, WholeTextOffsetsCountLineBreaksAsTheyAreAsked) {
     Document document;
     document.append(storeOf({"ab", "\xd0\x96\xf0\x9f\x98\x80", "", "xyz"}));  // Ж and an emoji: 3 columns
+    // clang-format off
     const struct {
         Position position;
         std::uint64_t crlf, lf;
     } cases[] = {
         {{0, 0}, 0, 0}, {{0, 2}, 2, 2}, {{1, 0}, 4, 3}, {{1, 3}, 7, 6}, {{2, 0}, 9, 7}, {{3, 0}, 11, 8}, {{3, 3}, 14, 11},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(document.offsetOf(c.position, 2), c.crlf) << c.position.line << ":" << c.position.column;
         EXPECT_EQ(document.offsetOf(c.position, 1), c.lf);

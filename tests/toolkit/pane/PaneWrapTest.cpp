@@ -105,6 +105,7 @@ TEST(PaneWrap, WhatHappensWhileLayingOutGivesTheRowsOfALayoutInOneGo) {
         std::vector<std::string> text;         // then
         Position caret;
     };
+    // clang-format off
     const Case cases[] = {
         {"nothing", [](Pane&) {}, {list, "summary"}, {0, 0}},
         {"the last row asked for", [](Pane& pane) { pane.editor.rowText(pane.editor.rowCount() - 1); }, {list, "summary"}, {0, 0}},
@@ -124,6 +125,7 @@ TEST(PaneWrap, WhatHappensWhileLayingOutGivesTheRowsOfALayoutInOneGo) {
          }, {list, typed + "summary"}, {1, 2}},
         {"the width changed", [](Pane& pane) { pane.editor.setViewport(600, 200); }, {list, "summary"}, {0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Pane pane(true);

@@ -180,6 +180,7 @@ TEST_F(TextPaneAccessible, AtSpiTellsOfAppendsClearsTypingAndSelecting) {
     pane.setFocus();
     typeText(pane, "xy");
     QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier);
+    // clang-format off
     const std::vector<Heard> expected = {
         {QAccessible::TextInserted, 0, "a\nb"},
         {QAccessible::TextInserted, 3, "\nc"},
@@ -191,5 +192,6 @@ TEST_F(TextPaneAccessible, AtSpiTellsOfAppendsClearsTypingAndSelecting) {
         {QAccessible::TextSelectionChanged, 1, "2"},
         {QAccessible::TextCaretMoved, 1, {}},
     };
+    // clang-format on
     EXPECT_EQ(heard, expected);
 }

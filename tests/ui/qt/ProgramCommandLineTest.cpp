@@ -156,6 +156,7 @@ TEST(ProgramCommandLine, TellsWhatItIsAskedOrWhatIsWrongAndDoesNotStart) {
         const char* errors;  // a part of it; null: nothing
     };
     const char* const kWriteError = "rovnemer: не удалось вывести текст: ";
+    // clang-format off
     const Case cases[] = {
         {"--help without a display", {{"--help"}}, 0, "Использование:\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]", nullptr},
         {"-h", {{"-h"}}, 0, "\n--version\n", nullptr},
@@ -178,6 +179,7 @@ TEST(ProgramCommandLine, TellsWhatItIsAskedOrWhatIsWrongAndDoesNotStart) {
         {"after --, not even the toolkit's options", {{"--", "-platform", "xcb", "a"}, Screen::Offscreen}, 2, nullptr,
          "больше двух путей (3)"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Ended ended = runProgram(c.started);

@@ -197,6 +197,7 @@ TEST_F(Win32Pane, EveryNativeInputDoesWhatTheCoreDoesForIt) {
     for (int i = 0; i < 200; ++i) many.push_back("line " + std::to_string(i) + " word");
     const auto firstShown = [this] { return SendMessageW(diffs, EM_GETFIRSTVISIBLELINE, 0, 0); };
 
+    // clang-format off
     const NativeCase cases[] = {
         // Moving and selecting.
         {"Right", false, words, {0, 0}, {0, 0}, press(VK_RIGHT), words, {0, 1}, {0, 1}},
@@ -311,6 +312,7 @@ TEST_F(Win32Pane, EveryNativeInputDoesWhatTheCoreDoesForIt) {
          },
          {"ab日本"}, {0, 4}, {0, 4}, {}, [&] { EXPECT_TRUE(reportPane().editor().composition().empty()); }},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TMemo& memo = c.readOnly ? form->Diffs : form->Report;
