@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "platform/errors/Exception.h"
 
 namespace {
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     comparison::TextLineReader first, second;
     const auto start = std::chrono::steady_clock::now();
     try {
-        comparison::runComparison(first, second, argv[1], argv[2], places);
+        comparison::compareFiles(first, second, argv[1], argv[2], places);
     } catch (const Exception& error) {
         std::fprintf(stderr, "%s\n", error.message().c_str());
         return 1;

@@ -8,7 +8,7 @@
 
 #include "ReaderOperations.h"
 #include "ScriptedInput.h"
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "platform/errors/Exception.h"
 #include "support/RecordingPlaces.h"
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     RecordingPlaces places;
     std::int32_t failure = 0;
     try {
-        comparison::runComparison(firstReader, secondReader, "first.txt", "second.txt", places.places());
+        comparison::compareFiles(firstReader, secondReader, "first.txt", "second.txt", places.places());
     } catch (const EInOutError& error) {
         failure = error.code();
     }

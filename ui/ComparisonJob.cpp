@@ -1,7 +1,7 @@
 #include "ComparisonJob.h"
 
 #include "ProgressText.h"
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 
 ComparisonJob::ComparisonJob(comparison::TextLineReader& firstReader, comparison::TextLineReader& secondReader,
                              std::string firstPath, std::string secondPath, const ResultControls& controls)
@@ -12,23 +12,23 @@ ComparisonJob::ComparisonJob(comparison::TextLineReader& firstReader, comparison
       controls_(controls) {}
 
 void ComparisonJob::run(toolkit::WindowThread& window) {
-    comparison::StoppableRun stoppable;
+    comparison::StopHandle stopHandle;
     {
         const std::lock_guard lock(mutex_);
-        stoppable_ = &stoppable;
-        if (stopAsked_) stoppable.stop();
+        stopHandle_ = &stopHandle;
+        if (stopAsked_) stopHandle.stop();
     }
     struct Unregister {
         ComparisonJob& job;
         ~Unregister() {
             const std::lock_guard lock(job.mutex_);
-            job.stoppable_ = nullptr;
+            job.stopHandle_ = nullptr;
         }
     } unregister{*this};
 
     WindowResults results(window, controls_);
     try {
-        comparison::runComparison(firstReader_, secondReader_, firstPath_, secondPath_, results.places());
+        comparison::compareFiles(firstReader_, secondReader_, firstPath_, secondPath_, results.places());
     } catch (...) {
         results.flush();  // what the run found before it failed stays in the panes
         throw;
@@ -39,7 +39,7 @@ void ComparisonJob::run(toolkit::WindowThread& window) {
 void ComparisonJob::stop() noexcept {
     const std::lock_guard lock(mutex_);
     stopAsked_ = true;
-    if (stoppable_) stoppable_->stop();
+    if (stopHandle_) stopHandle_->stop();
 }
 
 std::string ComparisonJob::progress() const { return progressText(firstReader_.progress()); }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "WindowResults.h"
-#include "comparison/StoppableRun.h"
+#include "comparison/StopHandle.h"
 #include "comparison/TextLineReader.h"
 #include "platform/toolkit/BackgroundWork.h"
 
@@ -29,6 +29,6 @@ private:
     const ResultControls controls_;
 
     std::mutex mutex_;  // guards the two below, shared with the window's thread
-    comparison::StoppableRun* stoppable_ = nullptr;  // while the run runs
+    comparison::StopHandle* stopHandle_ = nullptr;  // while the run runs
     bool stopAsked_ = false;
 };

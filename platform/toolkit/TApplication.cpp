@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "BackgroundRun.h"
+#include "WorkerThread.h"
 #include "platform/errors/Exception.h"
 
 namespace toolkit {
@@ -57,10 +57,10 @@ void TApplication::halt(int exitCode) {
 
 void TApplication::runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings) {
     if (working_ || !mainForm_) throw Exception("background work cannot start now");
-    BackgroundRun run(*peer_, *mainForm_, job, settings);
+    WorkerThread worker(*peer_, *mainForm_, job, settings);
     working_ = true;
     try {
-        run.run();
+        worker.run();
     } catch (...) {
         working_ = false;
         throw;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "support/ScriptedFiles.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::size_t allocationsOfARun(const std::string& first, const std::string& secon
     IgnoringText text;
     comparison::TextLineReader firstReader, secondReader;
     const std::size_t before = allocations;
-    comparison::runComparison(firstReader, secondReader, "first", "second", {pane, pane, text, text, pane});
+    comparison::compareFiles(firstReader, secondReader, "first", "second", {pane, pane, text, text, pane});
     const std::size_t made = allocations - before;
     scripted::reset();
     return made;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReaderCases.h"
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
 #include "support/RecordingPlaces.h"
@@ -196,7 +196,7 @@ TEST_F(ScriptedReaderTest, RunFailingInTheMiddleKeepsWhatWasAppendedAndClosesBot
     results.linesProcessedLabel.text = "before";
     TextLineReader first, second;
     try {
-        comparison::runComparison(first, second, "first", "second", results.places());
+        comparison::compareFiles(first, second, "first", "second", results.places());
         ADD_FAILURE() << "no error raised";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.code(), 1117);
@@ -217,7 +217,7 @@ TEST_F(ScriptedReaderTest, RunFailingAtTheCloseChangesNoLabel) {
     scripted::failClose("first", 6);
     RecordingPlaces results;
     TextLineReader first, second;
-    EXPECT_THROW(comparison::runComparison(first, second, "first", "second", results.places()), EInOutError);
+    EXPECT_THROW(comparison::compareFiles(first, second, "first", "second", results.places()), EInOutError);
     EXPECT_EQ(results.firstFilePane.lines, Lines{"a"});
     EXPECT_FALSE(results.linesProcessedLabel.text);
     EXPECT_TRUE(results.reportPane.lines.empty());
@@ -235,7 +235,7 @@ TEST_F(ScriptedReaderTest, DISABLED_LineNumbersStayExactPastTwoToThe31Lines) {
     scripted::addFile("second", {scripted::repeated(emptyLines, kChunks), bytes("LAST\r\n")});
     RecordingPlaces results;
     TextLineReader first, second;
-    comparison::runComparison(first, second, "first", "second", results.places());
+    comparison::compareFiles(first, second, "first", "second", results.places());
     const std::uint64_t lines = kChunks * kChunkLines + 1;
     EXPECT_EQ(results.linesProcessedLabel.text, std::to_string(lines));
     EXPECT_EQ(results.reportPane.lines, (Lines{std::to_string(lines) + ",", "Обнаружено всего 1 расхождений."}));

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/ReadAhead.h"
@@ -98,7 +98,7 @@ TEST(FailingDisk, AReadThatFailsEndsTheRunAtOnceWithItsCodeAfterTheBytesBeforeIt
         RecordingPlaces results;
         int code = 0;
         try {
-            comparison::runComparison(firstReader, secondReader, first, second, results.places());
+            comparison::compareFiles(firstReader, secondReader, first, second, results.places());
         } catch (const EInOutError& error) {
             code = error.code();
         }

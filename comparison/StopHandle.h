@@ -11,12 +11,12 @@ class StoppableReads;
 
 namespace comparison {
 
-class StoppableRun {
+class StopHandle {
 public:
-    StoppableRun();  // on the thread that runs
-    ~StoppableRun();
-    StoppableRun(const StoppableRun&) = delete;
-    StoppableRun& operator=(const StoppableRun&) = delete;
+    StopHandle();  // on the thread that runs
+    ~StopHandle();
+    StopHandle(const StopHandle&) = delete;
+    StopHandle& operator=(const StopHandle&) = delete;
 
     // From any thread, any number of times. To be repeated until the run
     // has ended: on some systems only a read that has begun can be woken.

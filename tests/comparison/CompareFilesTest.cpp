@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "ReaderModel.h"
-#include "comparison/ComparisonRun.h"
+#include "comparison/CompareFiles.h"
 #include "comparison/IoCheck.h"
 #include "platform/errors/Exception.h"
 #include "platform/files/ReadAhead.h"
@@ -18,7 +18,7 @@
 #include "support/SystemIo.h"
 #include "support/TempDir.h"
 
-using comparison::runComparison;
+using comparison::compareFiles;
 using comparison::TextLineReader;
 using Lines = std::vector<std::string>;
 
@@ -26,12 +26,12 @@ namespace {
 
 const std::string kSame = "НЕТ расхождений!!!";
 
-class ComparisonRunTest : public ::testing::Test {
+class CompareFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { comparison::setPendingIOResult(0); }
 
     void run(const std::string& firstPath, const std::string& secondPath) {
-        runComparison(firstReader, secondReader, firstPath, secondPath, results.places());
+        compareFiles(firstReader, secondReader, firstPath, secondPath, results.places());
     }
 
     void runOnBytes(const std::string& first, const std::string& second) {
@@ -59,7 +59,7 @@ std::string summary(int count) {
 
 }  // namespace
 
-TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
+TEST_F(CompareFilesTest, FillsEveryResultPlace) {
     struct Case {
         const char* name;
         std::string first, second;
@@ -101,7 +101,7 @@ TEST_F(ComparisonRunTest, FillsEveryResultPlace) {
     }
 }
 
-TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
+TEST_F(CompareFilesTest, HandsTheDifferingLinesOverForThePanesToKeep) {
     const std::string longLine(100'000, 'L');
     runOnBytes("same\r\n" + longLine + "\r\nx\r\n", "same\r\nshort\r\n" + longLine + "\r\n");
     EXPECT_EQ(results.firstFilePane.lines, (Lines{longLine, "x"})) << "each line whole, though the last was taken";
@@ -111,14 +111,14 @@ TEST_F(ComparisonRunTest, HandsTheDifferingLinesOverForThePanesToKeep) {
     EXPECT_EQ(results.reportPane.taken, 1) << "the list of differing lines is handed over, the summary appended";
 }
 
-TEST_F(ComparisonRunTest, SamePathTwiceHasNoDifferences) {
+TEST_F(CompareFilesTest, SamePathTwiceHasNoDifferences) {
     const std::string file = folder.write("same.txt", "one\r\ntwo\r\n");
     run(file, file);
     EXPECT_EQ(results.firstFilePane.lines, Lines{kSame});
     EXPECT_EQ(results.linesProcessedLabel.text, "2");
 }
 
-TEST_F(ComparisonRunTest, SecondRunRefillsThePanesAndAddsToTheReport) {
+TEST_F(CompareFilesTest, SecondRunRefillsThePanesAndAddsToTheReport) {
     results.reportPane.lines = {"typed by the user"};
     runOnBytes("a\r\nb\r\n", "a\r\nc\r\n");
     runOnBytes("a\r\nb\r\n", "a\r\nc\r\n");
@@ -128,7 +128,7 @@ TEST_F(ComparisonRunTest, SecondRunRefillsThePanesAndAddsToTheReport) {
               (Lines{"typed by the user", "2,", summary(1), "2,", summary(1)}));
 }
 
-TEST_F(ComparisonRunTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {
+TEST_F(CompareFilesTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {
     const std::string existing = folder.write("exists.txt", "a\r\n");
     for (const bool firstMissing : {true, false}) {
         SCOPED_TRACE(firstMissing ? "first file missing" : "second file missing");
@@ -150,7 +150,7 @@ TEST_F(ComparisonRunTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {
     }
 }
 
-TEST_F(ComparisonRunTest, ThousandsOfFailedRunsLeaveNoHandleBehind) {
+TEST_F(CompareFilesTest, ThousandsOfFailedRunsLeaveNoHandleBehind) {
     const std::string existing = folder.write("exists.txt", "a\r\n");
     const std::string missing = folder.path("missing.txt");
     ASSERT_EQ(failingRunCode(existing, missing), 2);  // the first run may set things up
@@ -159,14 +159,14 @@ TEST_F(ComparisonRunTest, ThousandsOfFailedRunsLeaveNoHandleBehind) {
     EXPECT_EQ(openHandleCount(), before);
 }
 
-TEST_F(ComparisonRunTest, ReadsTheStandardInputForAnEmptyPath) {
+TEST_F(CompareFilesTest, ReadsTheStandardInputForAnEmptyPath) {
     StandardInputPipe input("a\r\nb\r\n");
     run("", folder.write("second.txt", "a\r\nc\r\n"));
     EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
     EXPECT_EQ(results.linesProcessedLabel.text, "2");
 }
 
-TEST_F(ComparisonRunTest, LongPathsThatShareTheirFirst259BytesFailToOpenInsteadOfComparingOneFile) {
+TEST_F(CompareFilesTest, LongPathsThatShareTheirFirst259BytesFailToOpenInsteadOfComparingOneFile) {
     // Two files whose paths differ only after their 259th byte, holding
     // different lines: cut to 259 bytes, both would name the same file.
     std::string base = folder.path("");
@@ -190,7 +190,7 @@ TEST_F(ComparisonRunTest, LongPathsThatShareTheirFirst259BytesFailToOpenInsteadO
     EXPECT_TRUE(results.reportPane.lines.empty());
 }
 
-TEST_F(ComparisonRunTest, APathWithAZeroByteFailsToOpenInsteadOfOpeningItsBeginning) {
+TEST_F(CompareFilesTest, APathWithAZeroByteFailsToOpenInsteadOfOpeningItsBeginning) {
     const std::string file = folder.write("file.txt", "same\r\n");
     for (const bool inFirst : {true, false}) {
         SCOPED_TRACE(inFirst ? "in the first path" : "in the second path");
@@ -233,7 +233,7 @@ std::string bigFile(char mark) {
 
 }  // namespace
 
-TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
+TEST_F(CompareFilesTest, AFileChangedDuringTheRunFailsItWith32) {
     struct Case {
         const char* name;
         bool secondFile;
@@ -273,7 +273,7 @@ TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
         const comparison::ResultPlaces places{pane, others.secondFilePane, others.linesProcessedLabel,
                                               others.statusLabel, others.reportPane};
         try {
-            runComparison(firstReader, secondReader, first, second, places);
+            compareFiles(firstReader, secondReader, first, second, places);
             ADD_FAILURE() << "no error raised";
         } catch (const EInOutError& error) {
             EXPECT_EQ(error.code(), 32);
@@ -287,7 +287,7 @@ TEST_F(ComparisonRunTest, AFileChangedDuringTheRunFailsItWith32) {
     }
 }
 
-TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
+TEST_F(CompareFilesTest, AFileReadByOthersDuringTheRunIsNoChange) {
     const std::string first = folder.write("first.txt", bigFile('A'));
     const std::string second = folder.write("second.txt", bigFile('Z'));
     ChangingPane pane;
@@ -299,8 +299,8 @@ TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
         }
     };
     RecordingPlaces others;
-    runComparison(firstReader, secondReader, first, second,
-                  {pane, others.secondFilePane, others.linesProcessedLabel, others.statusLabel, others.reportPane});
+    compareFiles(firstReader, secondReader, first, second,
+                 {pane, others.secondFilePane, others.linesProcessedLabel, others.statusLabel, others.reportPane});
     EXPECT_EQ(others.linesProcessedLabel.text, "20000");
     EXPECT_EQ(others.statusLabel.text, "ВСЁ!!!");
 }
@@ -310,7 +310,7 @@ TEST_F(ComparisonRunTest, AFileReadByOthersDuringTheRunIsNoChange) {
 // the file layer's read-ahead, ending on either side of where its first
 // or second fill ends, inside a CR LF there, at a 26, or where the files
 // differ: the panes and the line total that the rules give.
-TEST_F(ComparisonRunTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWhatTheRulesGive) {
+TEST_F(CompareFilesTest, StretchesOfEqualLinesAcrossTheEndOfTheReadAheadGiveWhatTheRulesGive) {
     struct Ending {
         const char* name;
         std::string first, second;

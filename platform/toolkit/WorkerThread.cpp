@@ -1,4 +1,4 @@
-#include "BackgroundRun.h"
+#include "WorkerThread.h"
 
 #include "TForm.h"
 #include "TLabel.h"
@@ -24,17 +24,17 @@ constexpr milliseconds kTasksAtATime{10};
 
 }  // namespace
 
-BackgroundRun::BackgroundRun(ApplicationPeer& peer, TForm& form, BackgroundJob& job,
-                             const BackgroundWorkSettings& settings)
+WorkerThread::WorkerThread(ApplicationPeer& peer, TForm& form, BackgroundJob& job,
+                           const BackgroundWorkSettings& settings)
     : peer_(peer), form_(form), job_(job), settings_(settings), progressLabel_(settings.progressLabel) {}
 
-BackgroundRun::~BackgroundRun() {
+WorkerThread::~WorkerThread() {
     if (!thread_.joinable()) return;
     stopWork();
     thread_.join();
 }
 
-void BackgroundRun::run() {
+void WorkerThread::run() {
     started_ = Clock::now();
     thread_ = std::thread([this] { work(); });
     peer_.runResponsiveWait(*this);
@@ -47,7 +47,7 @@ void BackgroundRun::run() {
     }
 }
 
-void BackgroundRun::work() noexcept {
+void WorkerThread::work() noexcept {
     std::exception_ptr error;
     try {
         job_.run(*this);
@@ -62,7 +62,7 @@ void BackgroundRun::work() noexcept {
     peer_.wake();
 }
 
-void BackgroundRun::post(std::function<void()> task) {
+void WorkerThread::post(std::function<void()> task) {
     {
         std::unique_lock lock(mutex_);
         roomForTasks_.wait(lock, [this] { return tasks_.size() < kMostWaitingTasks || stopping_; });
@@ -72,12 +72,12 @@ void BackgroundRun::post(std::function<void()> task) {
     peer_.wake();
 }
 
-bool BackgroundRun::finished() const noexcept {
+bool WorkerThread::finished() const noexcept {
     const std::lock_guard lock(mutex_);
     return workDone_ && (tasks_.empty() || windowError_);
 }
 
-void BackgroundRun::poll() noexcept {
+void WorkerThread::poll() noexcept {
     runTasks();
     const Clock::time_point now = Clock::now();
     try {
@@ -100,7 +100,7 @@ void BackgroundRun::poll() noexcept {
     if (stopping && !done && now - lastStop_ >= kStopEvery) stopWork();
 }
 
-void BackgroundRun::runTasks() noexcept {
+void WorkerThread::runTasks() noexcept {
     const Clock::time_point until = Clock::now() + kTasksAtATime;
     for (;;) {
         std::function<void()> task;
@@ -124,7 +124,7 @@ void BackgroundRun::runTasks() noexcept {
     }
 }
 
-void BackgroundRun::failOnWindowThread(std::exception_ptr error) noexcept {
+void WorkerThread::failOnWindowThread(std::exception_ptr error) noexcept {
     std::deque<std::function<void()>> dropped;
     {
         const std::lock_guard lock(mutex_);
@@ -136,7 +136,7 @@ void BackgroundRun::failOnWindowThread(std::exception_ptr error) noexcept {
     stopWork();
 }
 
-void BackgroundRun::stopAsked() noexcept {
+void WorkerThread::stopAsked() noexcept {
     userStopped_ = true;
     {
         const std::lock_guard lock(mutex_);
@@ -146,24 +146,24 @@ void BackgroundRun::stopAsked() noexcept {
     stopWork();
 }
 
-void BackgroundRun::stopWork() noexcept {
+void WorkerThread::stopWork() noexcept {
     lastStop_ = Clock::now();
     job_.stop();
 }
 
-bool BackgroundRun::live(const TControl& control) const noexcept {
+bool WorkerThread::live(const TControl& control) const noexcept {
     for (const TControl* liveControl : settings_.liveControls)
         if (liveControl == &control) return true;
     return false;
 }
 
-bool BackgroundRun::takesInput(const ControlPeer& control) const noexcept {
+bool WorkerThread::takesInput(const ControlPeer& control) const noexcept {
     for (const TControl* liveControl : settings_.liveControls)
         if (&liveControl->peer() == &control) return true;
     return false;
 }
 
-void BackgroundRun::becomeSlow() {
+void WorkerThread::becomeSlow() {
     slow_ = true;
     form_.peer().setBusy(true);
     // Controls that take no input stay as they are: the progress label
@@ -178,7 +178,7 @@ void BackgroundRun::becomeSlow() {
     peer_.wake();
 }
 
-void BackgroundRun::showProgress() {
+void WorkerThread::showProgress() {
     lastProgress_ = Clock::now();
     if (!progressLabel_) return;
     if (progressOnLabel_ && progressLabel_->caption() != progressShown_) {
@@ -192,7 +192,7 @@ void BackgroundRun::showProgress() {
     progressOnLabel_ = true;
 }
 
-void BackgroundRun::endSlow() {
+void WorkerThread::endSlow() {
     if (!slow_) return;
     slow_ = false;
     for (TControl* control : disabled_) control->setEnabled(true);

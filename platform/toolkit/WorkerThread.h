@@ -22,12 +22,12 @@ class TControl;
 class TForm;
 class TLabel;
 
-class BackgroundRun final : public ResponsiveWait, public WindowThread {
+class WorkerThread final : public ResponsiveWait, public WindowThread {
 public:
-    BackgroundRun(ApplicationPeer& peer, TForm& form, BackgroundJob& job, const BackgroundWorkSettings& settings);
-    ~BackgroundRun();
-    BackgroundRun(const BackgroundRun&) = delete;
-    BackgroundRun& operator=(const BackgroundRun&) = delete;
+    WorkerThread(ApplicationPeer& peer, TForm& form, BackgroundJob& job, const BackgroundWorkSettings& settings);
+    ~WorkerThread();
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Runs the work on its own thread to its end, while the window's thread
     // runs what it hands over and keeps the window alive. Raises what a

@@ -1,4 +1,4 @@
-#include "ComparisonRun.h"
+#include "CompareFiles.h"
 
 #include <charconv>
 #include <cstdint>
@@ -70,9 +70,9 @@ struct Differences final : DifferenceSink {
 
 }  // namespace
 
-void runComparison(TextLineReader& firstReader, TextLineReader& secondReader,
-                   std::string_view firstPath, std::string_view secondPath,
-                   const ResultPlaces& places) {
+void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader,
+                  std::string_view firstPath, std::string_view secondPath,
+                  const ResultPlaces& places) {
     firstReader.assign(firstPath);
     secondReader.assign(secondPath);
     places.firstFilePane.clear();
