@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "Editor.h"
 
@@ -11,6 +12,7 @@ namespace toolkit::pane {
 namespace {
 
 constexpr int kCaretWidth = 1;
+constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
 // A row's text, cut into runs that paint alike.
 struct Run {
@@ -19,6 +21,127 @@ struct Run {
     std::vector<Fixed> advances;
     Role role = Role::Text;
 };
+
+// The selection's part of a row, as columns.
+struct RowSelection {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool lineEnd = false;  // the line's end after the row, shown as one blank
+    bool any() const noexcept { return begin < end; }
+    Role roleAt(std::size_t column) const noexcept {
+        return any() && column >= begin && column < end ? Role::Selected : Role::Text;
+    }
+};
+
+RowSelection rowSelection(const RowSpan& span, Position start, Position end) {
+    RowSelection selection{span.begin, span.begin, false};
+    if (start != end && span.line >= start.line && span.line <= end.line) {
+        selection.begin = std::clamp(span.line == start.line ? start.column : 0, span.begin, span.end);
+        selection.end = std::clamp(span.line == end.line ? end.column : span.end, span.begin, span.end);
+        selection.lineEnd = span.line < end.line && span.lastOfLine;
+    }
+    return selection;
+}
+
+// Cuts a row into runs from its first character in view to the view's right
+// edge, with the composition where the caret is, and finds the row's x where
+// the selected part begins and ends (< 0 where it is not in view). Its runs
+// keep their memory from one row to the next.
+class RowRuns {
+public:
+    RowRuns(Layout& layout, Advances& advances, std::u16string_view composition, Fixed visibleLeft,
+            Fixed visibleRight)
+        : layout_(layout), advances_(advances), composition_(composition), visibleLeft_(visibleLeft),
+          visibleRight_(visibleRight) {}
+
+    void walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection, std::size_t compositionAt);
+    const std::vector<Run>& runs() const noexcept { return runs_; }
+    Fixed selectedLeft() const noexcept { return selectedLeft_; }
+    Fixed selectedRight() const noexcept { return selectedRight_; }
+
+private:
+    Fixed x() const noexcept { return point_.x + shift_; }
+    void startRun(Role role) { runs_.push_back(Run{x(), {}, {}, role}); }
+    void composeHere(std::size_t compositionAt, const RowSelection& selection);
+    void finishSelection(const RowSpan& span, const RowSelection& selection);
+
+    Layout& layout_;
+    Advances& advances_;
+    std::u16string_view composition_;
+    Fixed visibleLeft_;
+    Fixed visibleRight_;
+    std::vector<Run> runs_;
+    Point point_;
+    Fixed shift_ = 0;  // the composition's width, once passed
+    Fixed selectedLeft_ = -1;
+    Fixed selectedRight_ = -1;
+};
+
+void RowRuns::walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection,
+                   std::size_t compositionAt) {
+    runs_.clear();
+    point_ = layout_.firstReaching(span, visibleLeft_);
+    shift_ = 0;
+    selectedLeft_ = selectedRight_ = -1;
+    const bool selects = selection.any();
+    if (selects && point_.column > selection.begin && point_.column < selection.end) selectedLeft_ = point_.x;
+    startRun(selection.roleAt(point_.column));
+    while (point_.column < span.end && x() < visibleRight_) {
+        composeHere(compositionAt, selection);
+        if (selects && point_.column == selection.begin) selectedLeft_ = x();
+        if (selects && point_.column == selection.end) selectedRight_ = x();
+        if (point_.column == selection.begin || point_.column == selection.end)
+            startRun(selection.roleAt(point_.column));
+        const Character character = text.at(point_.byte);
+        Point next = point_;
+        layout_.step(text, next);
+        if (character.code == U'\t') {
+            point_ = next;
+            startRun(selection.roleAt(point_.column));
+            continue;
+        }
+        Run& run = runs_.back();
+        appendUtf16(character.code, run.text);
+        run.advances.push_back(next.x - point_.x);
+        if (character.columns == 2) run.advances.push_back(0);
+        point_ = next;
+    }
+    if (point_.column == span.end) composeHere(compositionAt, selection);
+    finishSelection(span, selection);
+}
+
+void RowRuns::composeHere(std::size_t compositionAt, const RowSelection& selection) {
+    if (point_.column != compositionAt) return;
+    startRun(Role::Composition);
+    for (const char16_t unit : composition_) {
+        runs_.back().text += unit;
+        runs_.back().advances.push_back(advances_.of(unit));
+        shift_ += runs_.back().advances.back();
+    }
+    startRun(selection.roleAt(point_.column));
+}
+
+// Where the walk stopped: the selection's right edge, when the walk did not
+// pass it, and the blank of a selected line end.
+void RowRuns::finishSelection(const RowSpan& span, const RowSelection& selection) {
+    if (selection.any() && point_.column == selection.end && selectedRight_ < 0) selectedRight_ = x();
+    if (selectedLeft_ >= 0 && selectedRight_ < 0) selectedRight_ = x();
+    if (selection.lineEnd && point_.column == span.end) {
+        if (selectedLeft_ < 0) selectedLeft_ = x();
+        selectedRight_ = x() + advances_.of(U' ');
+    }
+}
+
+// The selection's box in a row of the view, `row`, from row x `left` to
+// `right`; cut a pixel beyond the view's edges; none when it has no width.
+std::optional<Rect> selectionRect(const Rect& row, Fixed origin, Fixed left, Fixed right) {
+    if (left < 0 || right <= left) return std::nullopt;
+    const auto clippedLeft = static_cast<int>(std::max<std::int64_t>(floorPixels(origin + left), -1));
+    const auto clippedRight =
+        static_cast<int>(std::min<std::int64_t>(ceilPixels(origin + right), std::int64_t{row.width} + 1));
+    if (clippedRight <= clippedLeft) return std::nullopt;
+    return Rect{clippedLeft, row.top, clippedRight - clippedLeft, row.height};
+}
 
 }  // namespace
 
@@ -96,89 +219,22 @@ std::vector<Rect> Editor::boxesInView(Position from, Position to) {
 void Editor::paint(PaintSink& sink, int top, int bottom, bool caretShown) {
     const int height = advances_.rowHeight();
     const Fixed origin = textLeft();  // the viewport's x of a row's x 0
-    const Fixed visibleLeft = -origin;
-    const Fixed visibleRight = Fixed{width_} * kPixel - origin;
     const Position start = selectionStart();
     const Position end = selectionEnd();
     const std::size_t rows = rowCount();
     const std::size_t caretRow = composition_.empty() ? rows : layout_.rowOf(caret_, caretAtRowEnd_);
+    RowRuns walk(layout_, advances_, composition_, -origin, Fixed{width_} * kPixel - origin);
     int y = 0;
-    std::vector<Run> runs;
     for (std::size_t row = firstVisibleRow(); row < rows && y < bottom; ++row, y += height) {
         if (y + height <= top) continue;
         try {
             const RowSpan span = layout_.rowSpan(row);
-            // The selection's part of this row, as columns.
-            std::size_t selectedBegin = span.begin;
-            std::size_t selectedEnd = span.begin;
-            bool lineEndSelected = false;
-            if (start != end && span.line >= start.line && span.line <= end.line) {
-                selectedBegin = std::clamp(span.line == start.line ? start.column : 0, span.begin, span.end);
-                selectedEnd = std::clamp(span.line == end.line ? end.column : span.end, span.begin, span.end);
-                lineEndSelected = span.line < end.line && span.lastOfLine;
-            }
-            const bool selects = selectedBegin < selectedEnd;
-            const std::size_t compositionAt = row == caretRow ? caret_.column : static_cast<std::size_t>(-1);
-
-            runs.clear();
-            const ShownLine text = document_.shown(span.line);
-            Point point = layout_.firstReaching(span, visibleLeft);
-            Fixed shift = 0;  // the composition's width, once passed
-            Fixed selectedLeft = -1;
-            Fixed selectedRight = -1;
-            if (selects && point.column > selectedBegin && point.column < selectedEnd) selectedLeft = point.x;
-            const auto startRun = [&](Role role) {
-                runs.push_back(Run{point.x + shift, {}, {}, role});
-            };
-            const auto roleAt = [&](std::size_t column) {
-                return selects && column >= selectedBegin && column < selectedEnd ? Role::Selected : Role::Text;
-            };
-            const auto composeHere = [&] {
-                if (point.column != compositionAt) return;
-                startRun(Role::Composition);
-                for (const char16_t unit : composition_) {
-                    runs.back().text += unit;
-                    runs.back().advances.push_back(advances_.of(unit));
-                    shift += runs.back().advances.back();
-                }
-                runs.push_back(Run{point.x + shift, {}, {}, roleAt(point.column)});
-            };
-            runs.push_back(Run{point.x, {}, {}, roleAt(point.column)});
-            while (point.column < span.end && point.x + shift < visibleRight) {
-                composeHere();
-                if (selects && point.column == selectedBegin) selectedLeft = point.x + shift;
-                if (selects && point.column == selectedEnd) selectedRight = point.x + shift;
-                if (point.column == selectedBegin || point.column == selectedEnd) startRun(roleAt(point.column));
-                const Character character = text.at(point.byte);
-                Point next = point;
-                layout_.step(text, next);
-                if (character.code == U'\t') {
-                    point = next;
-                    startRun(roleAt(point.column));
-                    continue;
-                }
-                Run& run = runs.back();
-                appendUtf16(character.code, run.text);
-                run.advances.push_back(next.x - point.x);
-                if (character.columns == 2) run.advances.push_back(0);
-                point = next;
-            }
-            if (point.column == span.end) composeHere();
-            if (selects && point.column == selectedEnd && selectedRight < 0) selectedRight = point.x + shift;
-            if (selectedLeft >= 0 && selectedRight < 0) selectedRight = point.x + shift;
-            if (lineEndSelected && point.column == span.end) {
-                // The line end, shown as one blank.
-                if (selectedLeft < 0) selectedLeft = point.x + shift;
-                selectedRight = point.x + shift + advances_.of(U' ');
-            }
-            if (selectedLeft >= 0 && selectedRight > selectedLeft) {
-                const auto left = floorPixels(origin + selectedLeft);
-                const auto right = ceilPixels(origin + selectedRight);
-                const auto clippedLeft = static_cast<int>(std::max<std::int64_t>(left, -1));
-                const auto clippedRight = static_cast<int>(std::min<std::int64_t>(right, std::int64_t{width_} + 1));
-                if (clippedRight > clippedLeft) sink.fillSelection({clippedLeft, y, clippedRight - clippedLeft, height});
-            }
-            for (const Run& run : runs)
+            const RowSelection selection = rowSelection(span, start, end);
+            walk.walk(document_.shown(span.line), span, selection, row == caretRow ? caret_.column : kNoColumn);
+            const Rect rowBox{0, y, width_, height};
+            if (const auto box = selectionRect(rowBox, origin, walk.selectedLeft(), walk.selectedRight()))
+                sink.fillSelection(*box);
+            for (const Run& run : walk.runs())
                 if (!run.text.empty()) sink.drawText(origin + run.x, y + advances_.ascent(), run.text, run.advances, run.role);
         } catch (const std::bad_alloc&) {
             changes_.outOfMemory = true;  // the row stays empty
