@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/toolkit/LineStore.h"
+#include "support/Sanitizers.h"
 
 using toolkit::LineStore;
 
@@ -106,7 +107,10 @@ TEST(LineStore, KeepsTheBufferOfALongLineHandedOverAndGoesOnAfterIt) {
     longLine.append("z");
     const char* const buffer = longLine.data();
     store.appendTaken(std::move(longLine));
-    EXPECT_EQ(store[1].data(), buffer) << "not copied";
+    // The sanitizer's allocator moves a block that shrinks; the system's
+    // shrinks it where it lies.
+    if (!kUnderAddressSanitizer) EXPECT_EQ(store[1].data(), buffer) << "not copied";
+    const char* const kept = store[1].data();
     memory::LineBytes shortLine("short");
     store.appendTaken(std::move(shortLine));
     EXPECT_EQ(shortLine.view(), "short") << "a short line is copied; the caller keeps its own";
@@ -121,7 +125,7 @@ TEST(LineStore, KeepsTheBufferOfALongLineHandedOverAndGoesOnAfterIt) {
     LineStore into;
     into.append("head");
     into.append(std::move(store));
-    EXPECT_EQ(into[2].data(), buffer) << "moved on with its store";
+    EXPECT_EQ(into[2].data(), kept) << "moved on with its store";
     into.replace(0, 1, {"edited"});
     EXPECT_EQ(into[0], "edited");
     EXPECT_EQ(into[2].size(), 3u << 20) << "edits merge every buffer into one";
