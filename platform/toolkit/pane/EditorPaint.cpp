@@ -49,9 +49,11 @@ RowSelection rowSelection(const RowSpan& span, Position start, Position end) {
 // keep their memory from one row to the next.
 class RowRuns {
 public:
-    RowRuns(Layout& layout, Advances& advances, std::u16string_view composition, Fixed visibleLeft,
-            Fixed visibleRight)
-        : layout_(layout), advances_(advances), composition_(composition), visibleLeft_(visibleLeft),
+    RowRuns(Layout& layout, Advances& advances, std::u16string_view composition, Fixed visibleLeft, Fixed visibleRight)
+        : layout_(layout),
+          advances_(advances),
+          composition_(composition),
+          visibleLeft_(visibleLeft),
           visibleRight_(visibleRight) {}
 
     void walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection, std::size_t compositionAt);
