@@ -32,9 +32,23 @@ void LineStore::reserve(std::size_t bytes, std::size_t lines) {
 LineStore::Segment& LineStore::lastSegment() {
     if (segments_.empty() || segments_.back().holdsTaken) {
         segments_.emplace_back();
-        firstLines_.push_back(size_);
+        try {
+            firstLines_.push_back(size_);
+        } catch (...) {
+            segments_.pop_back();
+            throw;
+        }
     }
     return segments_.back();
+}
+
+// Grown by doubling, so that edits one after another do not each take memory.
+void LineStore::makeRoom(Segment& segment, std::size_t bytes, std::size_t lines) {
+    std::string& buffer = segment.bytes;
+    if (bytes > buffer.capacity() - buffer.size())
+        buffer.reserve(std::max(buffer.size() + bytes, 2 * buffer.capacity()));
+    std::vector<std::size_t>& ends = segment.ends;
+    if (lines > ends.capacity() - ends.size()) ends.reserve(std::max(ends.size() + lines, 2 * ends.capacity()));
 }
 
 void LineStore::noteAppended(std::size_t bytes) {
@@ -45,8 +59,13 @@ void LineStore::noteAppended(std::size_t bytes) {
 
 void LineStore::append(std::string_view line) {
     Segment& segment = lastSegment();
-    segment.bytes.append(line);
-    segment.ends.push_back(segment.bytes.size());
+    segment.ends.push_back(segment.bytes.size() + line.size());
+    try {
+        segment.bytes.append(line);
+    } catch (...) {
+        segment.ends.pop_back();
+        throw;
+    }
     noteAppended(line.size());
 }
 
@@ -75,8 +94,11 @@ void LineStore::appendTaken(memory::LineBytes&& line) {
     noteAppended(segments_.back().taken.size());
 }
 
+// The room is taken first: a failure leaves the store without any of them.
 void LineStore::append(const LineStore& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) append(lines[i]);
+    const std::size_t count = lines.size();
+    makeRoom(lastSegment(), lines.byteSize(), count);
+    for (std::size_t i = 0; i < count; ++i) append(lines[i]);
 }
 
 void LineStore::append(LineStore&& lines) {
@@ -93,6 +115,9 @@ void LineStore::append(LineStore&& lines) {
             segments_.pop_back();
             firstLines_.pop_back();
         }
+        // Room first, so that the moves below cannot fail half way.
+        segments_.reserve(segments_.size() + lines.segments_.size());
+        firstLines_.reserve(firstLines_.size() + lines.segments_.size());
         for (Segment& segment : lines.segments_) {
             if (segment.ends.empty()) continue;
             firstLines_.push_back(size_);
@@ -106,7 +131,7 @@ void LineStore::append(LineStore&& lines) {
 }
 
 void LineStore::mergeSegments() {
-    if (segments_.size() <= 1) return;
+    if (segments_.empty() || (segments_.size() == 1 && !segments_.front().holdsTaken)) return;
     Segment merged;
     merged.bytes.reserve(byteSize_);
     merged.ends.reserve(size_);
@@ -120,6 +145,8 @@ void LineStore::mergeSegments() {
     firstLines_.assign(1, 0);
 }
 
+// Every allocation comes first, the change after it cannot fail: a failure
+// leaves the lines as they were, their bytes and offsets in step.
 void LineStore::replace(std::size_t first, std::size_t count, const std::vector<std::string>& lines) {
     mergeSegments();
     Segment& segment = lastSegment();
@@ -127,12 +154,16 @@ void LineStore::replace(std::size_t first, std::size_t count, const std::vector<
     const std::size_t end = count == 0 ? begin : segment.ends[first + count - 1];
     std::string joined;
     std::vector<std::size_t> newEnds;
+    newEnds.reserve(lines.size());
     for (const auto& line : lines) {
         joined += line;
         newEnds.push_back(begin + joined.size());
     }
-    segment.bytes.replace(begin, end - begin, joined.data(), joined.size());
-    const auto shift = static_cast<std::ptrdiff_t>(joined.size()) - static_cast<std::ptrdiff_t>(end - begin);
+    const std::size_t removed = end - begin;
+    makeRoom(segment, joined.size() > removed ? joined.size() - removed : 0,
+             lines.size() > count ? lines.size() - count : 0);
+    segment.bytes.replace(begin, removed, joined.data(), joined.size());
+    const auto shift = static_cast<std::ptrdiff_t>(joined.size()) - static_cast<std::ptrdiff_t>(removed);
     auto& ends = segment.ends;
     const auto tail = ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(first),
                                  ends.begin() + static_cast<std::ptrdiff_t>(first + count));

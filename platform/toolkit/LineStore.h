@@ -26,6 +26,9 @@ public:
     std::size_t longestLine() const noexcept { return longest_; }
 
     void clear() noexcept;
+    // Each of the following throws std::bad_alloc when the system has not the
+    // memory; the lines are then as they were.
+
     // Room for this many more bytes and lines before the buffers grow,
     // taken from the system at once: for room that is about to be filled.
     void reserve(std::size_t bytes, std::size_t lines);
@@ -58,6 +61,9 @@ private:
     static constexpr std::size_t kTakenBytes = std::size_t{1} << 20;
 
     Segment& lastSegment();  // one that lines can be appended to
+    // Room for this many more bytes and lines in `segment`.
+    static void makeRoom(Segment& segment, std::size_t bytes, std::size_t lines);
+    // Into one segment of bytes, which replace() edits in place.
     void mergeSegments();
     void noteAppended(std::size_t bytes);
 
