@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "platform/toolkit/qt/TextPane.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace {
 

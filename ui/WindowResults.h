@@ -9,7 +9,7 @@
 
 #include "comparison/ResultPlaces.h"
 #include "platform/toolkit/BackgroundWork.h"
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TMemo.h"
 

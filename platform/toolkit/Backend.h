@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "Types.h"
 
 namespace toolkit {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace toolkit {
 

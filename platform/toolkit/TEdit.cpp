@@ -1,6 +1,6 @@
 #include "TEdit.h"
 
-#include "DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 #include "EditedBytes.h"
 #include "TForm.h"
 

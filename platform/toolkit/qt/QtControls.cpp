@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/FileUris.h"
 
 namespace toolkit::qt {

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "PosixFolders.h"
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace toolkit::qt {
 

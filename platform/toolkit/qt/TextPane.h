@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/toolkit/LineStore.h"
-#include "platform/toolkit/pane/Editor.h"
-#include "platform/toolkit/pane/Guarded.h"
+#include "platform/toolkit/text/LineStore.h"
+#include "platform/toolkit/text/pane/Editor.h"
+#include "platform/toolkit/text/pane/Guarded.h"
 
 namespace toolkit::qt {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "TextPane.h"
-#include "platform/toolkit/pane/TextUnits.h"
+#include "platform/toolkit/text/pane/TextUnits.h"
 
 namespace toolkit::qt {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AutomationElement.h"
-#include "platform/toolkit/pane/TextUnits.h"
+#include "platform/toolkit/text/pane/TextUnits.h"
 
 namespace toolkit::win32 {
 

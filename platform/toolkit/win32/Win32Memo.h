@@ -13,8 +13,8 @@
 #include <imm.h>
 
 #include "Win32Control.h"
-#include "platform/toolkit/pane/Editor.h"
-#include "platform/toolkit/pane/Guarded.h"
+#include "platform/toolkit/text/pane/Editor.h"
+#include "platform/toolkit/text/pane/Guarded.h"
 
 namespace toolkit::win32 {
 

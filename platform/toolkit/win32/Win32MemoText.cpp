@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "Win32Memo.h"
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace toolkit::win32 {
 

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/DisplayText.h"
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/DisplayText.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "platform/toolkit/qt/TextPane.h"
 
 #include <QMenu>

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/qt/QtControls.h"
 #include "ui/FormDriver.h"
 #include "ui/qt/QtTestSupport.h"

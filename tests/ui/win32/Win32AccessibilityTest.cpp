@@ -14,7 +14,7 @@
 
 #include <oleacc.h>
 
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "platform/toolkit/TMemo.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "support/TempDir.h"

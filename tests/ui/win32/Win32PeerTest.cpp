@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Win32FormTest.h"
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/TEdit.h"
 #include "platform/toolkit/TMemo.h"
 #include "platform/toolkit/win32/WideText.h"

@@ -11,7 +11,7 @@
 
 #include "Win32DragAndDrop.h"
 #include "Win32TestSupport.h"
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Edit.h"
 #include "ui/FormDriver.h"

@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "platform/toolkit/DisplayText.h"
-#include "platform/toolkit/pane/Document.h"
-#include "platform/toolkit/pane/Undo.h"
+#include "platform/toolkit/text/DisplayText.h"
+#include "platform/toolkit/text/pane/Document.h"
+#include "platform/toolkit/text/pane/Undo.h"
 
 namespace {
 

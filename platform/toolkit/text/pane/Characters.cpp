@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace toolkit::pane {
 

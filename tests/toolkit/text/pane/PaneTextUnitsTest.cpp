@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "PaneFixture.h"
-#include "platform/toolkit/DisplayText.h"
-#include "platform/toolkit/pane/TextUnits.h"
+#include "platform/toolkit/text/DisplayText.h"
+#include "platform/toolkit/text/pane/TextUnits.h"
 
 using namespace panetest;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Characters.h"
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 
 namespace toolkit::pane {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 using toolkit::displayText;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 #include "support/Sanitizers.h"
 
 using toolkit::LineStore;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FailingAllocations.h"
-#include "platform/toolkit/LineStore.h"
+#include "platform/toolkit/text/LineStore.h"
 
 namespace {
 

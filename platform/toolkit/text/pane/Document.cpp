@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/toolkit/DisplayText.h"
+#include "platform/toolkit/text/DisplayText.h"
 
 namespace toolkit::pane {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/toolkit/pane/Editor.h"
+#include "platform/toolkit/text/pane/Editor.h"
 
 namespace panetest {
 

@@ -18,7 +18,6 @@
 #include "Document.h"
 #include "Layout.h"
 #include "Undo.h"
-#include "platform/toolkit/Types.h"
 
 namespace toolkit::pane {
 
@@ -64,7 +63,13 @@ struct ScrollBar {
 };
 
 // A rectangle in the viewport, in pixels.
-using Rect = Bounds;
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
 
 // What happened since the shell last asked.
 struct Changes {
