@@ -32,7 +32,8 @@ inline BenchAsked benchAsked(int argc, char** argv) {
         if (argc == 4 && std::strcmp(argv[3], "--without-suggestions") != 0) asked.measure = BenchAsked::Measure::Run;
     }
     if (asked.measure == BenchAsked::Measure::Run && (argc != 3 || argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: %s FIRST SECOND\n       %s --keys\n       %s --keys-in FOLDER [--without-suggestions]\n",
+        std::fprintf(stderr,
+                     "usage: %s FIRST SECOND\n       %s --keys\n       %s --keys-in FOLDER [--without-suggestions]\n",
                      argv[0], argv[0], argv[0]);
         std::exit(2);
     }

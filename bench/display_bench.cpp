@@ -44,7 +44,7 @@ constexpr char kTitle[] = "Ровнемер";
 constexpr milliseconds kStartQuiet{300};  // no paint for this long: the window is painted
 constexpr milliseconds kRunQuiet{1500};   // and after a run, with the process idle
 constexpr milliseconds kPingEvery{20};
-constexpr milliseconds kKeyGap{150};      // Wine may miss keys sent back to back
+constexpr milliseconds kKeyGap{150};  // Wine may miss keys sent back to back
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -176,7 +176,8 @@ public:
     double longestPingMs(Clock::time_point& sent) const {
         double longest = 0;
         for (std::size_t i = 0; i < pingsSent_.size(); ++i) {
-            const Clock::time_point answer = i < pingsAnswered_.size() && pingsAnswered_[i] ? *pingsAnswered_[i] : Clock::now();
+            const Clock::time_point answer =
+                i < pingsAnswered_.size() && pingsAnswered_[i] ? *pingsAnswered_[i] : Clock::now();
             if (msBetween(pingsSent_[i], answer) < longest) continue;
             longest = msBetween(pingsSent_[i], answer);
             sent = pingsSent_[i];
@@ -241,7 +242,8 @@ private:
         } else if (type == XCB_CLIENT_MESSAGE) {
             const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
             const uint32_t stamp = answer->data.data32[1];
-            if (answer->window == root_ && answer->data.data32[0] == ping_ && stamp >= 1 && stamp <= pingsSent_.size()) {
+            if (answer->window == root_ && answer->data.data32[0] == ping_ && stamp >= 1 &&
+                stamp <= pingsSent_.size()) {
                 if (pingsAnswered_.size() < stamp) pingsAnswered_.resize(stamp);
                 if (!pingsAnswered_[stamp - 1]) pingsAnswered_[stamp - 1] = now;
             }
@@ -309,7 +311,7 @@ void waitUntilQuiet(Display& display, milliseconds quiet, pid_t idleProcess, boo
     const Clock::time_point until = Clock::now() + patience;
     Clock::time_point nextPing = Clock::now();
     std::vector<std::pair<Clock::time_point, long long>> ticks;  // the process's, every tenth of a second
-    const long long mostTicks = quiet / milliseconds(250);  // 4% of one processor, in ticks of 10 ms
+    const long long mostTicks = quiet / milliseconds(250);       // 4% of one processor, in ticks of 10 ms
     while (Clock::now() < until) {
         display.pump(milliseconds(2));
         const Clock::time_point now = Clock::now();
@@ -321,7 +323,8 @@ void waitUntilQuiet(Display& display, milliseconds quiet, pid_t idleProcess, boo
         if (idleProcess) {
             if (ticks.empty() || now - ticks.back().first >= milliseconds(100))
                 ticks.emplace_back(now, processorTicks(idleProcess));
-            const auto since = std::find_if(ticks.rbegin(), ticks.rend(), [&](const auto& t) { return now - t.first >= quiet; });
+            const auto since =
+                std::find_if(ticks.rbegin(), ticks.rend(), [&](const auto& t) { return now - t.first >= quiet; });
             idle = since != ticks.rend() && ticks.back().second - since->second <= mostTicks;
         }
         const auto painted = display.lastPaint();
@@ -353,7 +356,8 @@ int main(int argc, char** argv) {
 
     const pid_t program = display.windowPid().value_or(child);
     display.focus();
-    for (const xcb_keysym_t keysym : {0xff57u /* End */, 0xff08u /* BackSpace */, xcb_keysym_t{'b'}, 0xff0du /* Return */}) {
+    for (const xcb_keysym_t keysym :
+         {0xff57u /* End */, 0xff08u /* BackSpace */, xcb_keysym_t{'b'}, 0xff0du /* Return */}) {
         display.pump(kKeyGap);
         display.key(keysym);
     }
@@ -369,9 +373,11 @@ int main(int argc, char** argv) {
     const long peakKiB = statusKiB(program, "VmHWM:");
     Clock::time_point longestSent = pressed;
     const double longestPingMs = display.longestPingMs(longestSent);
-    std::printf("%.1f ms from Enter to the last paint; memory before %ld KiB, peak %ld KiB; longest ping answer %.1f ms"
-                " (of %zu, sent %.0f ms after the Enter); start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
-                runMs, beforeKiB, peakKiB, longestPingMs, display.pings(), msBetween(pressed, longestSent), paintedMs, mappedMs);
+    std::printf(
+        "%.1f ms from Enter to the last paint; memory before %ld KiB, peak %ld KiB; longest ping answer %.1f ms"
+        " (of %zu, sent %.0f ms after the Enter); start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
+        runMs, beforeKiB, peakKiB, longestPingMs, display.pings(), msBetween(pressed, longestSent), paintedMs,
+        mappedMs);
     endCommand(child);
     return 0;
 }

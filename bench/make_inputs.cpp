@@ -34,7 +34,8 @@ bool writeFile(const std::string& path, int changeEvery, int repeats = 1) {
         text += "\r\n";
     }
     bool written = true;
-    for (int turn = 0; turn < repeats && written; ++turn) written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    for (int turn = 0; turn < repeats && written; ++turn)
+        written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     return std::fclose(out) == 0 && written;
 }
 
@@ -55,7 +56,8 @@ bool writeLongLine(const std::string& path, char last) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
     std::string line = "{";
-    for (int n = 0; line.size() < kLongLine; ++n) line += "\"key" + std::to_string(n) + "\":" + std::to_string(n * 7) + ",";
+    for (int n = 0; line.size() < kLongLine; ++n)
+        line += "\"key" + std::to_string(n) + "\":" + std::to_string(n * 7) + ",";
     line.resize(kLongLine);
     line.back() = last;
     const std::string text = "{\"head\":1}\r\n" + line + "\r\n{\"tail\":2}\r\n";
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
     const bool written = writeFile(folder + "/base.txt", 0) && writeFile(folder + "/same.txt", 0) &&
                          writeFile(folder + "/tenth.txt", 10) && writeFile(folder + "/every.txt", 1) &&
                          writeEmptyLines(folder + "/empty.txt") && writeEmptyLines(folder + "/empty-same.txt") &&
-                         writeLongLine(folder + "/long-first.txt", '}') && writeLongLine(folder + "/long-second.txt", ']');
+                         writeLongLine(folder + "/long-first.txt", '}') &&
+                         writeLongLine(folder + "/long-second.txt", ']');
     if (!written) std::perror(folder.c_str());
     return written ? 0 : 1;
 }

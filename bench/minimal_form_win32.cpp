@@ -46,8 +46,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     RECT frame{0, 0, kMinimalWidth, kMinimalHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
-    const HWND form = CreateWindowExW(0, L"MinimalForm", wide("Ровнемер").c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+    const HWND form =
+        CreateWindowExW(0, L"MinimalForm", wide("Ровнемер").c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     for (const MinimalControl& control : kMinimalControls) {
         const wchar_t* kind = L"STATIC";
@@ -65,11 +66,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
             controlStyle |= WS_TABSTOP | ES_MULTILINE | WS_VSCROLL | WS_HSCROLL;
             extended = WS_EX_CLIENTEDGE;
             break;
-        case MinimalKind::Button: kind = L"BUTTON"; controlStyle |= WS_TABSTOP | BS_PUSHBUTTON; break;
-        case MinimalKind::CheckBox: kind = L"BUTTON"; controlStyle |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
+        case MinimalKind::Button:
+            kind = L"BUTTON";
+            controlStyle |= WS_TABSTOP | BS_PUSHBUTTON;
+            break;
+        case MinimalKind::CheckBox:
+            kind = L"BUTTON";
+            controlStyle |= WS_TABSTOP | BS_AUTOCHECKBOX;
+            break;
         }
-        const HWND child = CreateWindowExW(extended, kind, wide(control.text).c_str(), controlStyle, control.left,
-                                           control.top, control.width, control.height, form, nullptr, instance, nullptr);
+        const HWND child =
+            CreateWindowExW(extended, kind, wide(control.text).c_str(), controlStyle, control.left, control.top,
+                            control.width, control.height, form, nullptr, instance, nullptr);
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     ShowWindow(form, show);

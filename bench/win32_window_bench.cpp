@@ -115,9 +115,10 @@ int timeRun(TForm1& form, const char* first, const char* second) {
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
     double reportHoldMs = 0;
     const double reportMs = timeReportAnew(form.Memo3, reportHoldMs);
-    std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
-                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time\n",
-                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs);
+    std::printf(
+        "%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
+        " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time\n",
+        runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs);
     return 0;
 }
 
@@ -221,9 +222,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = asked.measure == BenchAsked::Measure::Keys           ? timeKeys(form)
-                       : asked.measure == BenchAsked::Measure::KeysInFolder ? timeKeysInFolder(form, asked)
-                                                                             : timeRun(form, first.c_str(), second.c_str());
+    const int status = asked.measure == BenchAsked::Measure::Keys ? timeKeys(form)
+                       : asked.measure == BenchAsked::Measure::KeysInFolder
+                           ? timeKeysInFolder(form, asked)
+                           : timeRun(form, first.c_str(), second.c_str());
     std::fflush(stdout);
     application.halt(status);
 }

@@ -79,7 +79,8 @@ long statusKiB(const char* field) {
     char line[256];
     long kib = -1;
     while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, field, std::strlen(field)) == 0) kib = std::strtol(line + std::strlen(field), nullptr, 10);
+        if (std::strncmp(line, field, std::strlen(field)) == 0)
+            kib = std::strtol(line + std::strlen(field), nullptr, 10);
     std::fclose(status);
     return kib;
 }
@@ -143,18 +144,19 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
     window->close();
     QCoreApplication::processEvents();
     const double closeMs = millisecondsOf(timer);
-    std::printf("%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
-                " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time;"
-                " scrolling through the report pane %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
-                runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs, scrollReportMs,
-                scrollPaneMs, closeMs);
+    std::printf(
+        "%.1f ms, %zu lines in each pane; memory before %ld KiB, peak %ld KiB; End on the longest line"
+        " %.1f ms; report pane anew %.1f ms (its first line %zu bytes), holding the window at most %.1f ms at a time;"
+        " scrolling through the report pane %.1f ms, a difference pane %.1f ms; closing %.1f ms\n",
+        runMs, form.Memo1.lineCount(), idleKiB, peakKiB, endMs, reportMs, reportBytes, reportHoldMs, scrollReportMs,
+        scrollPaneMs, closeMs);
     return 0;
 }
 
 // The key event of one character, as a keyboard sends it.
 void sendCharacter(QWidget* edit, char character) {
-    const Qt::Key code = character >= 'a' && character <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (character - 'a'))
-                                                               : Qt::Key_unknown;
+    const Qt::Key code =
+        character >= 'a' && character <= 'z' ? static_cast<Qt::Key>(Qt::Key_A + (character - 'a')) : Qt::Key_unknown;
     QTest::sendKeyEvent(QTest::Click, edit, code, QString(QChar(character)), Qt::NoModifier);
 }
 
@@ -238,10 +240,10 @@ int timeStartUp(char** argv) {
     timer.restart();
     QCoreApplication::processEvents();  // the paint that the mapping asked for
     const double paintedMs = millisecondsOf(timer);
-    std::printf("%.1f ms in all: the toolkit %.1f ms, the window description read %.1f ms, the window built %.1f ms"
-                " (its description read included), shown until mapped %.1f ms, painted %.1f ms\n",
-                applicationMs + formMs + mappedMs + paintedMs, applicationMs, descriptionMs, formMs, mappedMs,
-                paintedMs);
+    std::printf(
+        "%.1f ms in all: the toolkit %.1f ms, the window description read %.1f ms, the window built %.1f ms"
+        " (its description read included), shown until mapped %.1f ms, painted %.1f ms\n",
+        applicationMs + formMs + mappedMs + paintedMs, applicationMs, descriptionMs, formMs, mappedMs, paintedMs);
     std::fflush(stdout);
     application.halt(0);
 }
@@ -264,8 +266,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = asked.measure == BenchAsked::Measure::Keys           ? timeKeys(form, window)
-                       : asked.measure == BenchAsked::Measure::KeysInFolder ? timeKeysInFolder(form, asked)
-                                                                             : timeRun(form, window, first.c_str(), second.c_str());
+    const int status = asked.measure == BenchAsked::Measure::Keys ? timeKeys(form, window)
+                       : asked.measure == BenchAsked::Measure::KeysInFolder
+                           ? timeKeysInFolder(form, asked)
+                           : timeRun(form, window, first.c_str(), second.c_str());
     application.halt(status);
 }

@@ -66,8 +66,8 @@ std::uint32_t agreeingRounds(const unsigned char* a, const unsigned char* b, std
 // agreeingLength over stretches that lie in one piece each, the first of
 // them at byte `at` of the whole; a[0, roomA) and b[0, roomB) may be read.
 std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint32_t roomA, const unsigned char* b,
-                             [[maybe_unused]] std::uint32_t roomB,
-                             std::uint32_t size, std::uint32_t at, CarriageReturns& found) {
+                             [[maybe_unused]] std::uint32_t roomB, std::uint32_t size, std::uint32_t at,
+                             CarriageReturns& found) {
     std::uint32_t done = 0;
 #if defined(__SSE2__)
     const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
@@ -79,7 +79,8 @@ std::uint32_t agreeingLength(const unsigned char* a, [[maybe_unused]] std::uint3
         const __m128i mine = sixteenAt(a + done);
         const std::uint32_t valid = size - done >= 16 ? 0xFFFFu : (1u << (size - done)) - 1;
         const std::uint32_t stops =
-            ((mask(_mm_cmpeq_epi8(mine, sixteenAt(b + done))) ^ 0xFFFFu) | mask(_mm_cmpeq_epi8(mine, endOfText))) & valid;
+            ((mask(_mm_cmpeq_epi8(mine, sixteenAt(b + done))) ^ 0xFFFFu) | mask(_mm_cmpeq_epi8(mine, endOfText))) &
+            valid;
         const std::uint32_t returns = mask(_mm_cmpeq_epi8(mine, carriageReturn)) & valid;
         if (stops) {
             const std::uint32_t stop = static_cast<std::uint32_t>(std::countr_zero(stops));

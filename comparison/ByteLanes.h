@@ -9,7 +9,9 @@
 
 namespace comparison::lanes {
 
-inline __m128i sixteenAt(const unsigned char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+inline __m128i sixteenAt(const unsigned char* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
 
 // Bit i set where lane i of a comparison's result is set.
 inline std::uint32_t mask(__m128i lanes) { return static_cast<std::uint32_t>(_mm_movemask_epi8(lanes)); }

@@ -70,9 +70,8 @@ struct Differences final : DifferenceSink {
 
 }  // namespace
 
-void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader,
-                  std::string_view firstPath, std::string_view secondPath,
-                  const ResultPlaces& places) {
+void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std::string_view firstPath,
+                  std::string_view secondPath, const ResultPlaces& places) {
     firstReader.assign(firstPath);
     secondReader.assign(secondPath);
     places.firstFilePane.clear();

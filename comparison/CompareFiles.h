@@ -22,8 +22,7 @@ inline constexpr std::string_view kSummarySuffix = " расхождений.";
 // anew. Raises EInOutError at the first input/output failure: the panes then
 // hold what was appended before it, the labels and the report pane are
 // untouched, and no file is left open.
-void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader,
-                  std::string_view firstPath, std::string_view secondPath,
-                  const ResultPlaces& places);
+void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std::string_view firstPath,
+                  std::string_view secondPath, const ResultPlaces& places);
 
 }  // namespace comparison

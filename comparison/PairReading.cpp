@@ -104,8 +104,8 @@ private:
 
     TextLineReader& first_;
     TextLineReader& second_;
-    memory::LineBytes firstSpill_;  // the first reader's line, where it is not in its buffer
-    memory::LineBytes secondLine_;  // the second reader's line, when it differs
+    memory::LineBytes firstSpill_;     // the first reader's line, where it is not in its buffer
+    memory::LineBytes secondLine_;     // the second reader's line, when it differs
     CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
     // Whether countAgreeingStretch found lines the last time it looked for
     // them: where lines keep differing a little way in, looking costs.
@@ -184,7 +184,8 @@ void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& difference
     checkIO();
     const bool same = second_.readLineComparing(firstLine, secondLine_);
     checkIO();
-    if (!same) differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
+    if (!same)
+        differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
 }
 
 std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences) {

@@ -33,11 +33,11 @@ protected:
 };
 
 struct ResultPlaces {
-    LinePane& firstFilePane;        // cleared at the start; the first file's differing lines
-    LinePane& secondFilePane;       // cleared at the start; the second file's differing lines
-    TextPlace& linesProcessedLabel; // the line total, at the end
-    TextPlace& statusLabel;         // "done", at the end
-    LinePane& reportPane;           // two lines appended at the end; never cleared by a run
+    LinePane& firstFilePane;         // cleared at the start; the first file's differing lines
+    LinePane& secondFilePane;        // cleared at the start; the second file's differing lines
+    TextPlace& linesProcessedLabel;  // the line total, at the end
+    TextPlace& statusLabel;          // "done", at the end
+    LinePane& reportPane;            // two lines appended at the end; never cleared by a run
 };
 
 }  // namespace comparison

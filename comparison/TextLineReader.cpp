@@ -12,9 +12,7 @@ namespace comparison {
 
 namespace {
 
-void setPendingSystemError() {
-    setPendingIOResult(static_cast<std::int32_t>(files::GetLastError()));
-}
+void setPendingSystemError() { setPendingIOResult(static_cast<std::int32_t>(files::GetLastError())); }
 
 // The index of the first 13 or 26 in bytes[0, size), or size; `size` is a
 // multiple of 16.
@@ -120,9 +118,8 @@ void TextLineReader::open() {
             handle_ = nullptr;
             return;
         }
-        handle_ = files::CreateFileA(path_.c_str(), files::GENERIC_READ, files::FILE_SHARE_READ,
-                                     nullptr, files::OPEN_EXISTING,
-                                     files::FILE_ATTRIBUTE_NORMAL, nullptr);
+        handle_ = files::CreateFileA(path_.c_str(), files::GENERIC_READ, files::FILE_SHARE_READ, nullptr,
+                                     files::OPEN_EXISTING, files::FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
         source_ = Source::StandardInput;
         handle_ = files::GetStdHandle(files::STD_INPUT_HANDLE);

@@ -130,16 +130,19 @@ private:
     // Content of a line: hands every run of bytes up to the next 13 or 26
     // to takePiece(const char*, size_t); that 13 or 26 stays unconsumed.
     // The whole blocks read ahead that the line fills go in one piece.
-    template <typename TakePiece> void readContent(TakePiece takePiece);
+    template <typename TakePiece>
+    void readContent(TakePiece takePiece);
     // Takes the whole blocks read ahead that hold no 13 or 26 as one piece
     // of a line, as fetching them one by one would; the buffer is used up.
-    template <typename TakePiece> void takeLineBlocksAhead(TakePiece& takePiece);
+    template <typename TakePiece>
+    void takeLineBlocksAhead(TakePiece& takePiece);
     // Line end: up to and including the next 13, stopping before a 26, and
     // a 10 right after that 13.
     void consumeLineEnd();
     // The rest of a line whose beginning is in `line` already: what a read
     // line does after its first fetch.
-    template <typename Bytes> void readRestOfLine(Bytes& line);
+    template <typename Bytes>
+    void readRestOfLine(Bytes& line);
     // The rest of a line that readLineComparing compares with `other`.
     // Fills `line` only when the whole line differs from `other`.
     bool compareRestOfLine(std::string_view other, memory::LineBytes& line);
@@ -160,14 +163,14 @@ private:
     void countFetched(std::uint64_t bytes) noexcept;
 
     State state_ = State::Unassigned;
-    Source source_ = Source::File;   // meaningful while open
-    std::string path_;               // as assigned
-    void* handle_ = nullptr;         // the open file or standard input; null otherwise
+    Source source_ = Source::File;                       // meaningful while open
+    std::string path_;                                   // as assigned
+    void* handle_ = nullptr;                             // the open file or standard input; null otherwise
     unsigned char buffer_[kBlockSize + kScanRoom] = {};  // the block; bytes past kBlockSize are never used
-    std::uint32_t end_ = 0;          // valid bytes in buffer_
-    std::uint32_t position_ = 0;     // next byte to consume; position_ <= end_
-    bool stopsMarked_ = false;       // lineStops_ describes this block
-    std::uint64_t lineStops_[2] = {};  // bit i set: buffer_[i] is 13 or 26, for i < end_
+    std::uint32_t end_ = 0;                              // valid bytes in buffer_
+    std::uint32_t position_ = 0;                         // next byte to consume; position_ <= end_
+    bool stopsMarked_ = false;                           // lineStops_ describes this block
+    std::uint64_t lineStops_[2] = {};                    // bit i set: buffer_[i] is 13 or 26, for i < end_
     // Written by the reading thread only; atomic for progress().
     std::atomic<std::uint64_t> bytesRead_{0};  // fetched since the open
     std::atomic<std::int64_t> size_{-1};       // found at the open; -1: none

@@ -31,7 +31,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, HelpSwit
     }
     if (!unknown.empty()) return {CommandLine::Action::Misused, {}, "неизвестный параметр «" + unknown + "»"};
     if (line.paths.size() > kMostPaths)
-        return {CommandLine::Action::Misused, {},
+        return {CommandLine::Action::Misused,
+                {},
                 "больше двух путей (" + std::to_string(line.paths.size()) + "): сравниваются два файла"};
     return line;
 }

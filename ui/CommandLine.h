@@ -33,8 +33,7 @@ inline constexpr HelpSwitches kSystemHelpSwitches = HelpSwitches::Dashes;
 // a path can begin with "-"; a lone "-" is a path. Any other argument that
 // begins with "-" is an unknown option, and more than two paths are too
 // many.
-CommandLine parseCommandLine(const std::vector<std::string>& arguments,
-                             HelpSwitches switches = kSystemHelpSwitches);
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, HelpSwitches switches = kSystemHelpSwitches);
 
 // What the program tells the user for each action but Start. The help lays
 // each option out on a line of its own and its meaning on the next, so that

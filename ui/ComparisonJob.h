@@ -28,7 +28,7 @@ private:
     const std::string secondPath_;
     const ResultControls controls_;
 
-    std::mutex mutex_;  // guards the two below, shared with the window's thread
+    std::mutex mutex_;                              // guards the two below, shared with the window's thread
     comparison::StopHandle* stopHandle_ = nullptr;  // while the run runs
     bool stopAsked_ = false;
 };

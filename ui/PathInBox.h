@@ -18,7 +18,7 @@ std::string pathToOpen(const std::string& text);
 // The rules of a system, for the tests of both.
 struct PathRules {
     toolkit::PathStyle style;
-    bool alwaysUnwrap;  // the wrapped form never names a file
+    bool alwaysUnwrap;                                   // the wrapped form never names a file
     std::function<bool(const std::string& path)> names;  // whether a file or folder is there
 };
 std::string pathToOpen(const std::string& text, const PathRules& rules);

@@ -49,7 +49,7 @@ private:
 
         toolkit::WindowThread& window_;
         toolkit::TMemo& memo_;
-        toolkit::LineStore pending_;  // appended, not yet handed over
+        toolkit::LineStore pending_;     // appended, not yet handed over
         std::size_t linesPerBatch_ = 0;  // in the last full batch handed over; 0 before one
     };
 

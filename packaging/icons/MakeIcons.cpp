@@ -117,9 +117,7 @@ int nearest(const std::vector<QRgb>& entries, QRgb colour) {
     return best;
 }
 
-void put16(QByteArray& bytes, int value) {
-    bytes.append(char(value & 0xFF)).append(char(value >> 8 & 0xFF));
-}
+void put16(QByteArray& bytes, int value) { bytes.append(char(value & 0xFF)).append(char(value >> 8 & 0xFF)); }
 
 void put32(QByteArray& bytes, quint32 value) {
     put16(bytes, int(value & 0xFFFF));
@@ -221,8 +219,7 @@ int run(const QStringList& arguments) {
             ++stale;
         }
     }
-    if (stale)
-        std::fprintf(stderr, "make the icons again: see the top of packaging/icons/MakeIcons.cpp\n");
+    if (stale) std::fprintf(stderr, "make the icons again: see the top of packaging/icons/MakeIcons.cpp\n");
     return stale ? 1 : 0;
 }
 

@@ -30,8 +30,7 @@ public:
 // number, or one of the reader's own codes 102 to 104).
 class EInOutError : public Exception {
 public:
-    EInOutError(std::int32_t code, std::string message)
-        : Exception(std::move(message)), code_(code) {}
+    EInOutError(std::int32_t code, std::string message) : Exception(std::move(message)), code_(code) {}
 
     std::int32_t code() const noexcept { return code_; }
 

@@ -265,8 +265,8 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
             return 0;
         }
         if (count == 0) {
-            const bool cutShort = file.atOpen && file.sizeIsContent &&
-                                  file.bytesRead < static_cast<std::uint64_t>(file.atOpen->size);
+            const bool cutShort =
+                file.atOpen && file.sizeIsContent && file.bytesRead < static_cast<std::uint64_t>(file.atOpen->size);
             if (cutShort || !unchanged(file)) return ERROR_SHARING_VIOLATION;
             got = 0;
             return 0;
@@ -312,17 +312,15 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     return file;
 }
 
-BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-              LPOVERLAPPED /*overlapped*/) {
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED /*overlapped*/) {
     if (!handle || handle == INVALID_HANDLE_VALUE) {
         if (bytesRead) *bytesRead = 0;
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
-                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                 return fetch(file, into, size, got);
-                                             });
+    const DWORD error = file.readAhead.serve(
+        buffer, bytesToRead, bytesRead,
+        [&](unsigned char* into, std::size_t size, std::size_t& got) { return fetch(file, into, size, got); });
     return error ? failed(error) : TRUE;
 }
 

@@ -69,12 +69,11 @@ OpenFile& standardInput() {
 
 }  // namespace
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                   LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
-                   DWORD flagsAndAttributes, HANDLE templateFile) {
-    const ::HANDLE system = ::CreateFileA(fileName, desiredAccess, shareMode,
-                                          static_cast<::LPSECURITY_ATTRIBUTES>(securityAttributes),
-                                          creationDisposition, flagsAndAttributes, templateFile);
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    const ::HANDLE system =
+        ::CreateFileA(fileName, desiredAccess, shareMode, static_cast<::LPSECURITY_ATTRIBUTES>(securityAttributes),
+                      creationDisposition, flagsAndAttributes, templateFile);
     if (system == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
     auto* file = new (std::nothrow) OpenFile(system);
     if (!file) {
@@ -85,17 +84,15 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     return file;
 }
 
-BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-              LPOVERLAPPED /*overlapped*/) {
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED /*overlapped*/) {
     if (!handle || handle == INVALID_HANDLE_VALUE) {
         if (bytesRead) *bytesRead = 0;
         return failed(ERROR_INVALID_HANDLE);
     }
     auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(buffer, bytesToRead, bytesRead,
-                                             [&](unsigned char* into, std::size_t size, std::size_t& got) {
-                                                 return fetch(file, into, size, got);
-                                             });
+    const DWORD error = file.readAhead.serve(
+        buffer, bytesToRead, bytesRead,
+        [&](unsigned char* into, std::size_t size, std::size_t& got) { return fetch(file, into, size, got); });
     return error ? failed(error) : TRUE;
 }
 

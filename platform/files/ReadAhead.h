@@ -101,8 +101,8 @@ private:
     }
 
     std::unique_ptr<unsigned char[]> bytes_;  // kSize bytes, allocated at the first fill
-    std::size_t next_ = 0;                     // first byte not yet handed out
-    std::size_t end_ = 0;                      // bytes valid in bytes_; next_ <= end_
+    std::size_t next_ = 0;                    // first byte not yet handed out
+    std::size_t end_ = 0;                     // bytes valid in bytes_; next_ <= end_
 };
 
 }  // namespace files

@@ -117,9 +117,9 @@ private:
     }
 
     static constexpr char kNoBytes[1] = {};
-    char* bytes_ = nullptr;     // malloc's, or null while nothing was ever held
-    std::size_t size_ = 0;      // bytes of the line; size_ <= capacity_
-    std::size_t capacity_ = 0;  // bytes that bytes_ has room for
+    char* bytes_ = nullptr;       // malloc's, or null while nothing was ever held
+    std::size_t size_ = 0;        // bytes of the line; size_ <= capacity_
+    std::size_t capacity_ = 0;    // bytes that bytes_ has room for
     std::size_t prefaulted_ = 0;  // bytes from bytes_ on whose pages were asked for; <= capacity_
 };
 

@@ -24,7 +24,7 @@ class ControlPeer;
 
 class PeerEvents {
 public:
-    virtual void peerTextEdited() noexcept {}              // the user changed the text
+    virtual void peerTextEdited() noexcept {}  // the user changed the text
     // The user chose a suggested path: the box's whole new text, in bytes.
     virtual void peerPathChosen(std::string_view /*text*/) noexcept {}
     // The user asked for the Open dialog of a path box.
@@ -32,8 +32,8 @@ public:
     virtual void peerKeyPressed(char32_t /*key*/) noexcept {}  // a character key, before the control takes it
     virtual void peerFocusEntered(FocusCause /*cause*/) noexcept {}
     virtual void peerClicked() noexcept {}
-    virtual void peerActivated() noexcept {}           // the window became the active one
-    virtual void peerCloseRequested() noexcept {}      // the user asked the window to close
+    virtual void peerActivated() noexcept {}       // the window became the active one
+    virtual void peerCloseRequested() noexcept {}  // the user asked the window to close
     // The window is shown at another scale (it moved to another screen):
     // text takes other room than it did.
     virtual void peerScaleChanged() noexcept {}

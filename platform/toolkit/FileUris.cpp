@@ -49,8 +49,7 @@ bool startsWithDriveLetter(std::string_view path) {
 
 std::optional<std::string> localPathOfFileUri(std::string_view uri, PathStyle style) {
     constexpr std::string_view kScheme = "file://";
-    if (uri.size() < kScheme.size() || !equalsIgnoringCase(uri.substr(0, kScheme.size()), kScheme))
-        return std::nullopt;
+    if (uri.size() < kScheme.size() || !equalsIgnoringCase(uri.substr(0, kScheme.size()), kScheme)) return std::nullopt;
     const std::string_view rest = uri.substr(kScheme.size());
     if (rest.find_first_of("?#") != std::string_view::npos) return std::nullopt;
     const std::size_t pathStart = rest.find('/');

@@ -54,7 +54,8 @@ FolderReader::~FolderReader() {
 
 std::shared_ptr<const FolderEntries> FolderReader::entries(const std::string& folder) {
     takeWhatCameIn();
-    const auto kept = std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == folder; });
+    const auto kept =
+        std::find_if(kept_.begin(), kept_.end(), [&](const auto& entry) { return entry.first == folder; });
     if (kept != kept_.end()) {
         std::rotate(kept, kept + 1, kept_.end());
         return kept_.back().second;

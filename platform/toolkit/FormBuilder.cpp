@@ -68,8 +68,8 @@ void FormBuilder::build(const FormDescription& description, std::string_view cla
     applyFormProperties(description.form);
 
     static const std::map<std::string, ControlMaker, std::less<>> makers = {
-        {"TLabel", &FormBuilder::makeLabel},   {"TEdit", &FormBuilder::makeEdit},
-        {"TMemo", &FormBuilder::makeMemo},     {"TButton", &FormBuilder::makeButton},
+        {"TLabel", &FormBuilder::makeLabel},       {"TEdit", &FormBuilder::makeEdit},
+        {"TMemo", &FormBuilder::makeMemo},         {"TButton", &FormBuilder::makeButton},
         {"TCheckBox", &FormBuilder::makeCheckBox},
     };
     for (const auto& control : description.controls) {
@@ -105,7 +105,8 @@ void FormBuilder::applyFormProperties(const ComponentDescription& description) {
             // The design font's line height; the layer keeps designed places at any font.
             if (integer(value, place) <= 0) fail(place, "must be positive");
         } else if (property.name == "OnActivate") form_.OnActivate = boundHandler<TNotifyEvent>(value, place);
-        else if (property.name == "OnDragFilesOver") form_.OnDragFilesOver = boundHandler<TDragFilesEvent>(value, place);
+        else if (property.name == "OnDragFilesOver")
+            form_.OnDragFilesOver = boundHandler<TDragFilesEvent>(value, place);
         else if (property.name == "OnDropFiles") form_.OnDropFiles = boundHandler<TDropFilesEvent>(value, place);
         else unknownProperty(place);
     }
@@ -141,8 +142,8 @@ std::unique_ptr<TControl> FormBuilder::make(const ComponentDescription& descript
 
 std::unique_ptr<TControl> FormBuilder::makeLabel(const ComponentDescription& description) {
     return make<TLabel>(description, [](TLabel& label, const PropertyDescription& property, const std::string& place) {
-        static const std::map<std::string, AccessibleRole, std::less<>> roles = {
-            {"Caption", AccessibleRole::Caption}, {"Status", AccessibleRole::Status}};
+        static const std::map<std::string, AccessibleRole, std::less<>> roles = {{"Caption", AccessibleRole::Caption},
+                                                                                 {"Status", AccessibleRole::Status}};
         if (property.name == "Caption") label.setCaption(text(property.value, place));
         else if (property.name == "Color") label.setColor(color(property.value, place));
         else if (property.name == "AccessibleRole") label.setAccessibleRole(named(property.value, place, roles));
@@ -164,11 +165,12 @@ std::unique_ptr<TControl> FormBuilder::makeEdit(const ComponentDescription& desc
 }
 
 std::unique_ptr<TControl> FormBuilder::makeMemo(const ComponentDescription& description) {
-    static const std::map<std::string, ScrollBars, std::less<>> scrollBars = {
-        {"ssNone", ScrollBars::None}, {"ssHorizontal", ScrollBars::Horizontal},
-        {"ssVertical", ScrollBars::Vertical}, {"ssBoth", ScrollBars::Both}};
-    static const std::map<std::string, Cursor, std::less<>> cursors = {
-        {"crDefault", Cursor::Default}, {"crArrow", Cursor::Arrow}};
+    static const std::map<std::string, ScrollBars, std::less<>> scrollBars = {{"ssNone", ScrollBars::None},
+                                                                              {"ssHorizontal", ScrollBars::Horizontal},
+                                                                              {"ssVertical", ScrollBars::Vertical},
+                                                                              {"ssBoth", ScrollBars::Both}};
+    static const std::map<std::string, Cursor, std::less<>> cursors = {{"crDefault", Cursor::Default},
+                                                                       {"crArrow", Cursor::Arrow}};
     return make<TMemo>(description, [](TMemo& memo, const PropertyDescription& property, const std::string& place) {
         const PropertyValue& value = property.value;
         if (property.name == "Lines") memo.setLines(valueOf<std::vector<std::string>>(value, place, "a list of texts"));
@@ -181,24 +183,26 @@ std::unique_ptr<TControl> FormBuilder::makeMemo(const ComponentDescription& desc
 }
 
 std::unique_ptr<TControl> FormBuilder::makeButton(const ComponentDescription& description) {
-    return make<TButton>(description, [this](TButton& button, const PropertyDescription& property,
-                                             const std::string& place) {
-        if (property.name == "Caption") button.setCaption(text(property.value, place));
-        else if (property.name == "OnClick") button.OnClick = boundHandler<TNotifyEvent>(property.value, place);
-        else return false;
-        return true;
-    });
+    return make<TButton>(description,
+                         [this](TButton& button, const PropertyDescription& property, const std::string& place) {
+                             if (property.name == "Caption") button.setCaption(text(property.value, place));
+                             else if (property.name == "OnClick")
+                                 button.OnClick = boundHandler<TNotifyEvent>(property.value, place);
+                             else return false;
+                             return true;
+                         });
 }
 
 std::unique_ptr<TControl> FormBuilder::makeCheckBox(const ComponentDescription& description) {
     static const std::map<std::string, bool, std::less<>> states = {{"cbChecked", true}, {"cbUnchecked", false}};
-    return make<TCheckBox>(description, [](TCheckBox& checkBox, const PropertyDescription& property,
-                                           const std::string& place) {
-        if (property.name == "Caption") checkBox.setCaption(text(property.value, place));
-        else if (property.name == "State") checkBox.setChecked(named(property.value, place, states));
-        else return false;
-        return true;
-    });
+    return make<TCheckBox>(description,
+                           [](TCheckBox& checkBox, const PropertyDescription& property, const std::string& place) {
+                               if (property.name == "Caption") checkBox.setCaption(text(property.value, place));
+                               else if (property.name == "State")
+                                   checkBox.setChecked(named(property.value, place, states));
+                               else return false;
+                               return true;
+                           });
 }
 
 template <class Event>

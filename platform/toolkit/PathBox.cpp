@@ -31,8 +31,7 @@ void PathBox::listingReady() noexcept {
     } catch (...) {
         try {
             close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

@@ -92,7 +92,9 @@ PathSuggestions::Answer PathSuggestions::pressed(SuggestionKey key) {
     const std::size_t last = rows_.size() - 1;
     switch (key) {
     case SuggestionKey::Down:
-        choose(!chosen_ ? std::optional<std::size_t>(0) : *chosen_ == last ? std::nullopt : std::optional(*chosen_ + 1));
+        choose(!chosen_           ? std::optional<std::size_t>(0)
+               : *chosen_ == last ? std::nullopt
+                                  : std::optional(*chosen_ + 1));
         return {true, std::nullopt};
     case SuggestionKey::Up:
         choose(!chosen_ ? std::optional(last) : *chosen_ == 0 ? std::nullopt : std::optional(*chosen_ - 1));
@@ -100,9 +102,7 @@ PathSuggestions::Answer PathSuggestions::pressed(SuggestionKey key) {
     case SuggestionKey::PageDown:
         choose(std::min(chosen_ ? *chosen_ + page_ : page_ - 1, last));
         return {true, std::nullopt};
-    case SuggestionKey::PageUp:
-        choose(chosen_ && *chosen_ > page_ ? *chosen_ - page_ : 0);
-        return {true, std::nullopt};
+    case SuggestionKey::PageUp: choose(chosen_ && *chosen_ > page_ ? *chosen_ - page_ : 0); return {true, std::nullopt};
     case SuggestionKey::Enter: {
         if (!chosen_) {
             close();

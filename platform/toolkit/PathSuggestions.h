@@ -59,7 +59,7 @@ public:
     void scrollTo(std::size_t top);
 
     struct Answer {
-        bool taken = false;  // the list took the key: the box does not see it
+        bool taken = false;                     // the list took the key: the box does not see it
         std::optional<std::string> chosenText;  // the box's text that the user chose
     };
     // A key pressed in the box. Down and Up walk the rows and back to none;
@@ -81,12 +81,12 @@ private:
     PathStyle style_;
     std::function<std::string(std::string_view)> keyOf_;
     FolderReader reader_;
-    std::string text_;                 // the text followed last
-    bool wanted_ = false;              // the list is to show once it can
+    std::string text_;     // the text followed last
+    bool wanted_ = false;  // the list is to show once it can
     bool open_ = false;
-    std::optional<TypedPath> typed_;   // text_, split
+    std::optional<TypedPath> typed_;                // text_, split
     std::shared_ptr<const FolderEntries> entries_;  // of typed_'s folder
-    std::vector<std::uint32_t> rows_;  // the entries that fit, by index
+    std::vector<std::uint32_t> rows_;               // the entries that fit, by index
     std::optional<std::size_t> chosen_;
     std::uint64_t rowsVersion_ = 0;
     std::size_t page_ = 8;

@@ -15,12 +15,12 @@
 namespace toolkit {
 
 struct SuggestionNews {
-    bool shown = false;        // the list came up
-    bool hidden = false;       // the list went
-    bool rowsChanged = false;  // other rows, while the list stayed up
+    bool shown = false;                     // the list came up
+    bool hidden = false;                    // the list went
+    bool rowsChanged = false;               // other rows, while the list stayed up
     std::optional<std::size_t> chosen{};    // a row chosen anew: the reader follows it
     std::optional<std::size_t> unchosen{};  // the row chosen before, when none is now among the same rows
-    bool backToBox = false;    // the reader followed a row and is to follow the box again
+    bool backToBox = false;                 // the reader followed a row and is to follow the box again
 
     bool operator==(const SuggestionNews&) const = default;
 };

@@ -91,8 +91,7 @@ void TApplication::reportError(const std::exception& error) noexcept {
 void TApplication::failStartUp(const std::exception& error) noexcept {
     try {
         peer_->showErrorBox(errorBoxText(messageOf(error)), "Application Error", nullptr);
-    } catch (...) {
-    }
+    } catch (...) {}
     endProcess(1);
 }
 

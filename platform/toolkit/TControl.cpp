@@ -41,9 +41,7 @@ void TControl::setOwnAccessibleName(std::string_view text) {
     peer().setAccessibleName(accessibleName_);
 }
 
-void TControl::runHandler(const std::function<void()>& handler) noexcept {
-    owner_.guard(handler);
-}
+void TControl::runHandler(const std::function<void()>& handler) noexcept { owner_.guard(handler); }
 
 void TControl::peerFailed(std::exception_ptr error) noexcept {
     runHandler([&error] { std::rethrow_exception(error); });

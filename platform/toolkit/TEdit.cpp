@@ -53,8 +53,7 @@ void TEdit::peerPathChosen(std::string_view text) noexcept {
 void TEdit::suggest() noexcept {
     try {
         peer_->suggestPaths(text());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void TEdit::peerFileAsked() noexcept {

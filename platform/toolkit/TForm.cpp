@@ -8,8 +8,8 @@ namespace toolkit {
 TForm::TForm(TApplication& application, std::string_view className, std::string_view description,
              const HandlerTable& handlers)
     : application_(application), peer_(application.backend().createForm(*this)) {
-    FormBuilder(*this, handlers).build(parseFormDescription(description, std::string(className) + " window description"),
-                                       className);
+    FormBuilder(*this, handlers)
+        .build(parseFormDescription(description, std::string(className) + " window description"), className);
     peer_->setAcceptsFiles(static_cast<bool>(OnDropFiles));
     loading_ = false;
 }

@@ -32,8 +32,7 @@ EventHandler handler(Form* form, void (Form::*method)(TObject*, char32_t)) {
 }
 
 template <class Form>
-EventHandler handler(Form* form,
-                     void (Form::*method)(TObject*, TObject*, const std::vector<std::string>&, bool&)) {
+EventHandler handler(Form* form, void (Form::*method)(TObject*, TObject*, const std::vector<std::string>&, bool&)) {
     return TDragFilesEvent([form, method](TObject* sender, TObject* target, const std::vector<std::string>& files,
                                           bool& accept) { (form->*method)(sender, target, files, accept); });
 }

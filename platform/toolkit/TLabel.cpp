@@ -15,7 +15,8 @@ void TLabel::show(std::string_view caption, bool passing) {
     setOwnAccessibleName(caption);
     pushCaption();
     // Nothing is read out of a window that is being built.
-    if (role_ == AccessibleRole::Status && !owner().loading() && announcements_.due(Announcements::Clock::now(), passing))
+    if (role_ == AccessibleRole::Status && !owner().loading() &&
+        announcements_.due(Announcements::Clock::now(), passing))
         peer_->announce();
 }
 

@@ -25,7 +25,6 @@ using TKeyPressEvent = std::function<void(TObject* sender, char32_t key)>;
 using TDragFilesEvent =
     std::function<void(TObject* sender, TObject* target, const std::vector<std::string>& files, bool& accept)>;
 // The same files dropped there, once the window has taken them.
-using TDropFilesEvent =
-    std::function<void(TObject* sender, TObject* target, const std::vector<std::string>& files)>;
+using TDropFilesEvent = std::function<void(TObject* sender, TObject* target, const std::vector<std::string>& files)>;
 
 }  // namespace toolkit

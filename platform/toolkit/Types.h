@@ -28,8 +28,7 @@ public:
 
     static constexpr Color system(System which) { return Color(true, which, 0); }
     static constexpr Color rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-        return Color(false, System::ButtonFace,
-                     (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue);
+        return Color(false, System::ButtonFace, (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue);
     }
 
     bool isSystem() const { return isSystem_; }
@@ -41,8 +40,7 @@ public:
     friend bool operator==(const Color&, const Color&) = default;
 
 private:
-    constexpr Color(bool isSystem, System which, std::uint32_t rgb)
-        : isSystem_(isSystem), system_(which), rgb_(rgb) {}
+    constexpr Color(bool isSystem, System which, std::uint32_t rgb) : isSystem_(isSystem), system_(which), rgb_(rgb) {}
 
     bool isSystem_;
     System system_;      // meaningful when isSystem_

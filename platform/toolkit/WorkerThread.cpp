@@ -83,10 +83,8 @@ void WorkerThread::poll() noexcept {
     try {
         // The progress comes a poll after the rest of the busy look, so that
         // the window answers the system between the two.
-        if (!slow_ && now - started_ >= kSlowAfter && !finished())
-            becomeSlow();
-        else if (slow_ && now - lastProgress_ >= kProgressEvery)
-            showProgress();
+        if (!slow_ && now - started_ >= kSlowAfter && !finished()) becomeSlow();
+        else if (slow_ && now - lastProgress_ >= kProgressEvery) showProgress();
     } catch (...) {
         failOnWindowThread(std::current_exception());
     }

@@ -77,10 +77,10 @@ private:
     bool slow_ = false;
     bool userStopped_ = false;
     std::vector<TControl*> disabled_;  // by this work, enabled again at its end
-    TLabel* progressLabel_ = nullptr;   // null once the work gave it a text of its own
-    std::string textBefore_;            // the progress label's, before the progress
-    std::string progressShown_;         // the last progress text shown
-    bool progressOnLabel_ = false;      // whether progressShown_ has been shown
+    TLabel* progressLabel_ = nullptr;  // null once the work gave it a text of its own
+    std::string textBefore_;           // the progress label's, before the progress
+    std::string progressShown_;        // the last progress text shown
+    bool progressOnLabel_ = false;     // whether progressShown_ has been shown
 };
 
 }  // namespace toolkit

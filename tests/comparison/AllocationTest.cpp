@@ -75,7 +75,8 @@ TEST(RunAllocations, DoNotGrowWithTheLines) {
         {"short lines that differ", "a", "b"},
         {"empty lines against short ones", "", "x"},
         {"equal short lines", "abc", "abc"},
-        {"lines longer than a block that differ at their end", std::string(300, 'l') + "1", std::string(300, 'l') + "2"},
+        {"lines longer than a block that differ at their end", std::string(300, 'l') + "1",
+         std::string(300, 'l') + "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,9 +53,7 @@ protected:
     RecordingPlaces results;
 };
 
-std::string summary(int count) {
-    return "Обнаружено всего " + std::to_string(count) + " расхождений.";
-}
+std::string summary(int count) { return "Обнаружено всего " + std::to_string(count) + " расхождений."; }
 
 }  // namespace
 
@@ -124,8 +122,7 @@ TEST_F(CompareFilesTest, SecondRunRefillsThePanesAndAddsToTheReport) {
     runOnBytes("a\r\nb\r\n", "a\r\nc\r\n");
     EXPECT_EQ(results.firstFilePane.lines, Lines{"b"});
     EXPECT_EQ(results.secondFilePane.lines, Lines{"c"});
-    EXPECT_EQ(results.reportPane.lines,
-              (Lines{"typed by the user", "2,", summary(1), "2,", summary(1)}));
+    EXPECT_EQ(results.reportPane.lines, (Lines{"typed by the user", "2,", summary(1), "2,", summary(1)}));
 }
 
 TEST_F(CompareFilesTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {

@@ -26,7 +26,7 @@ using Difference = std::tuple<std::int64_t, std::string, std::string>;
 struct RunResult {
     std::int64_t lineTotal = 0;
     std::vector<Difference> differences;
-    int failure = 0;  // the code raised, 0 when none was
+    int failure = 0;                                                 // the code raised, 0 when none was
     std::map<std::string, std::vector<scripted::Request>> requests;  // by path
     bool operator==(const RunResult&) const = default;
 };
@@ -34,7 +34,8 @@ struct RunResult {
 std::ostream& operator<<(std::ostream& out, const RunResult& result) {
     out << "lines " << result.lineTotal << ", failure " << result.failure << ", differences";
     for (const auto& [number, first, second] : result.differences) out << ' ' << number;
-    for (const auto& [path, requests] : result.requests) out << ", " << requests.size() << " requests of '" << path << "'";
+    for (const auto& [path, requests] : result.requests)
+        out << ", " << requests.size() << " requests of '" << path << "'";
     return out;
 }
 
@@ -163,7 +164,8 @@ TEST(PairReading, StretchesOfAgreementAtBlockEndsGiveWhatTheRulesGive) {
          std::string(300, '\r') + "b\r" + std::string(300, '\r')},
         {"CR LF pairs, an LF missing far in", std::string("\r\n") + std::string(200, 'z') + "\r\n\r\n\r\n",
          std::string("\r\n") + std::string(200, 'z') + "\r\n\r\r\n"},
-        {"a long equal line then a difference", std::string(1000, 'q') + "\r\nA\r\n", std::string(1000, 'q') + "\r\nB\r\n"},
+        {"a long equal line then a difference", std::string(1000, 'q') + "\r\nA\r\n",
+         std::string(1000, 'q') + "\r\nB\r\n"},
         {"zero bytes and line feeds inside lines", "a\0b\nc\r\n"s + x127 + "\r\n", "a\0b\nc\r\n"s + x127 + "\r\n"},
     };
     const std::vector<std::vector<std::size_t>> cuttings = {{}, {1}, {64}, {100, 28}, {127}, {129}};

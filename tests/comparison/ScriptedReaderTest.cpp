@@ -42,7 +42,8 @@ std::vector<scripted::Read> cut(const std::string& all, std::vector<std::size_t>
 }  // namespace
 
 TEST_F(ScriptedReaderTest, EveryByteCaseReadsTheSameWhateverTheReadSizes) {
-    const std::vector<std::vector<std::size_t>> cuttings = {{1}, {2, 3}, {127}, {128}, {129, 1}, {7, 64, 128, 5}, {4096}};
+    const std::vector<std::vector<std::size_t>> cuttings = {{1},      {2, 3},          {127}, {128},
+                                                            {129, 1}, {7, 64, 128, 5}, {4096}};
     for (const auto& readerCase : readerCases()) {
         for (const auto& sizes : cuttings) {
             SCOPED_TRACE(::testing::Message() << readerCase.name << ", reads of " << sizes.front() << "...");
@@ -90,7 +91,10 @@ TEST_F(ScriptedReaderTest, FailuresComeAtTheStepWhereTheyHappen) {
     const Case cases[] = {
         {"a read fails in the middle of a line", {bytes("one\r\ntw"), failure(1117)}, {"one"}, "tw", 1117},
         {"the line-end step asks again and its failure is reported",
-         {bytes("ab"), failure(23), failure(6)}, {}, "ab", 6},
+         {bytes("ab"), failure(23), failure(6)},
+         {},
+         "ab",
+         6},
         {"a failure in the first read", {failure(5)}, {}, "", 5},
         {"a failure right after a carriage return", {bytes("one\r"), failure(21)}, {}, "one", 21},
     };

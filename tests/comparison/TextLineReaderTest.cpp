@@ -66,7 +66,9 @@ TEST_F(TextLineReaderTest, ReadsEveryByteCaseFromAFile) {
 
 TEST_F(TextLineReaderTest, AfterTheEndEveryReadGivesAnEmptyLineWithoutFailure) {
     TempDir folder;
-    for (const char* bytes : {"last", "last\r\n", "last\x1a" "behind\r\n"}) {
+    for (const char* bytes : {"last", "last\r\n",
+                              "last\x1a"
+                              "behind\r\n"}) {
         SCOPED_TRACE(bytes);
         TextLineReader reader;
         reader.assign(folder.write("input.txt", bytes));
@@ -173,10 +175,10 @@ TEST_F(TextLineReaderTest, OperationsOutOfOrderSetTheReadersOwnCodes) {
 
 TEST_F(TextLineReaderTest, CheckTurnsEveryCodeIntoItsMessage) {
     const std::pair<int, const char*> cases[] = {
-        {2, "File not found"},       {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {102, "I/O error 102"},     {103, "I/O error 103"},
-        {104, "I/O error 104"},      {1117, "I/O error 1117"},      {-5, "I/O error -5"},
+        {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+        {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {102, "I/O error 102"},           {103, "I/O error 103"},
+        {104, "I/O error 104"},         {1117, "I/O error 1117"},         {-5, "I/O error -5"},
     };
     for (const auto& [code, message] : cases) {
         SCOPED_TRACE(code);
@@ -264,9 +266,7 @@ TEST_F(TextLineReaderTest, PathsLongerThan259BytesOrWithAZeroByteAreInvalid) {
     TempDir folder;
     std::string path = folder.path("");
     path.resize(TextLineReader::kMaxPathLength, 'p');  // the name fills the path to 259 bytes
-    {
-        std::ofstream(path, std::ios::binary) << "whole\r\n";
-    }
+    { std::ofstream(path, std::ios::binary) << "whole\r\n"; }
     struct Case {
         const char* name;
         std::string path;

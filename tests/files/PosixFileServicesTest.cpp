@@ -27,8 +27,8 @@ using namespace files;
 namespace {
 
 HANDLE openForReading(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // The error number with which opening `path` is refused, 0 when it opens.
@@ -196,8 +196,7 @@ TEST(PosixFileServices, ReadFailureGivesItsErrorNumber) {
 TEST(PosixFileServices, OnlyReadingExistingFilesIsOffered) {
     TempDir folder;
     const std::string file = folder.write("file.txt", "x");
-    EXPECT_EQ(CreateFileA(file.c_str(), 0x40000000u, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(file.c_str(), 0x40000000u, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), 87u);
     EXPECT_EQ(CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, 2, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), 87u);
@@ -214,12 +213,18 @@ TEST(PosixFileServices, AFileChangedWhileItIsHeldFailsAtItsEndAndAtClose) {
     const Case cases[] = {
         {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 100); }, true, true},
         {"rewritten at its size",
-         [&](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(content.size(), 'r'); },
+         [&](const std::string& path) {
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(content.size(), 'r');
+         },
          true, true},
         {"added to", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::app) << "more"; },
          true, true},
         {"only read by others",
-         [](const std::string& path) { std::string all; std::ifstream(path, std::ios::binary) >> all; }, false, false},
+         [](const std::string& path) {
+             std::string all;
+             std::ifstream(path, std::ios::binary) >> all;
+         },
+         false, false},
         // Its change time moves, but not a byte of what is read.
         {"deleted", [](const std::string& path) { std::filesystem::remove(path); }, false, false},
         {"renamed over by another file",

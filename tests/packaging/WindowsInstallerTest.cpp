@@ -51,7 +51,8 @@ void listFiles(const std::wstring& folder, std::set<std::wstring>& found) {
         // Not into links: Wine links some of the user's folders to the home
         // folder of the system below.
         const DWORD folderNotLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-        if ((entry.dwFileAttributes & folderNotLink) == FILE_ATTRIBUTE_DIRECTORY) listFiles(folder + L"\\" + name, found);
+        if ((entry.dwFileAttributes & folderNotLink) == FILE_ATTRIBUTE_DIRECTORY)
+            listFiles(folder + L"\\" + name, found);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
@@ -70,7 +71,8 @@ std::set<std::wstring> installedFiles() {
 std::wstring registryText(HKEY key, const wchar_t* name) {
     wchar_t value[1024] = {};
     DWORD size = sizeof value - sizeof(wchar_t);
-    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) return {};
+    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+        return {};
     return value;
 }
 

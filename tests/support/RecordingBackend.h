@@ -72,7 +72,7 @@ public:
 
     std::string text;
     std::vector<std::string> announced;  // the texts read out to a screen reader, in order
-    int textsSet = 0;  // how often the text was set: each would repaint the label
+    int textsSet = 0;                    // how often the text was set: each would repaint the label
     std::optional<toolkit::Color> color;
     std::optional<toolkit::AccessibleRole> role;
     toolkit::ControlPeer* labelFor = nullptr;
@@ -209,7 +209,7 @@ public:
     std::unique_ptr<toolkit::MemoPeer> createMemo(toolkit::FormPeer& form, toolkit::PeerEvents& events) override;
     std::unique_ptr<toolkit::ButtonPeer> createButton(toolkit::FormPeer& form, toolkit::PeerEvents& events) override;
     std::unique_ptr<toolkit::CheckBoxPeer> createCheckBox(toolkit::FormPeer& form,
-                                                         toolkit::PeerEvents& events) override;
+                                                          toolkit::PeerEvents& events) override;
 };
 
 // The recording behind an application made with this backend.

@@ -21,7 +21,7 @@ inline constexpr bool kUnderAddressSanitizer = false;
 // For a test that needs memory to run out as the system's allocator lets it:
 // a request that cannot be met raising std::bad_alloc, under a limit of the
 // address space.
-#define SKIP_UNLESS_MEMORY_CAN_RUN_OUT()                                                                      \
-    if (kUnderAddressSanitizer)                                                                               \
+#define SKIP_UNLESS_MEMORY_CAN_RUN_OUT()                                                                    \
+    if (kUnderAddressSanitizer)                                                                             \
     GTEST_SKIP() << "under the address sanitizer a request that cannot be met ends the process instead of " \
                     "raising std::bad_alloc, and its shadow memory does not fit a limit of the address space"

@@ -52,17 +52,11 @@ World& world() {
 
 }  // namespace
 
-void addFile(const std::string& path, std::vector<Read> script) {
-    world().files[path].reads = std::move(script);
-}
+void addFile(const std::string& path, std::vector<Read> script) { world().files[path].reads = std::move(script); }
 
-void refuseOpen(const std::string& path, files::DWORD error) {
-    world().files[path].openError = error;
-}
+void refuseOpen(const std::string& path, files::DWORD error) { world().files[path].openError = error; }
 
-void failClose(const std::string& path, files::DWORD error) {
-    world().files[path].closeError = error;
-}
+void failClose(const std::string& path, files::DWORD error) { world().files[path].closeError = error; }
 
 void setStandardInput(std::vector<Read> script) {
     world().standardInput = std::move(script);
@@ -163,8 +157,8 @@ void TakeReadAhead(HANDLE file, DWORD count, DWORD times) {
 
 BOOL CloseHandle(HANDLE object) {
     auto& world = scripted::world();
-    const auto found = std::find_if(world.open.begin(), world.open.end(),
-                                    [&](const auto& handle) { return handle.get() == object; });
+    const auto found =
+        std::find_if(world.open.begin(), world.open.end(), [&](const auto& handle) { return handle.get() == object; });
     if (found == world.open.end()) {
         world.lastError = ERROR_INVALID_HANDLE;
         return FALSE;
@@ -182,8 +176,7 @@ HANDLE GetStdHandle(DWORD) {
     auto& world = scripted::world();
     if (!world.standardInputHandle) {
         world.standardInputHandle = std::make_unique<scripted::Handle>();
-        world.standardInputHandle->pending.assign(world.standardInput.begin(),
-                                                  world.standardInput.end());
+        world.standardInputHandle->pending.assign(world.standardInput.begin(), world.standardInput.end());
     }
     return world.standardInputHandle.get();
 }

@@ -4,8 +4,8 @@
 
 #include "platform/toolkit/Announcements.h"
 
-using toolkit::Announcements;
 using std::chrono::milliseconds;
+using toolkit::Announcements;
 
 TEST(Announcements, EveryCaptionIsReadOutButThoseThatPassByOnlyEveryFewSeconds) {
     const struct {
@@ -27,5 +27,6 @@ TEST(Announcements, EveryCaptionIsReadOutButThoseThatPassByOnlyEveryFewSeconds) 
     Announcements announcements;
     const Announcements::Clock::time_point start{};
     for (const auto& caption : captions)
-        EXPECT_EQ(announcements.due(start + milliseconds(caption.at), caption.passing), caption.readOut) << caption.name;
+        EXPECT_EQ(announcements.due(start + milliseconds(caption.at), caption.passing), caption.readOut)
+            << caption.name;
 }

@@ -66,25 +66,30 @@ TEST_F(FormBuilder, RefusesWhatItCannotBuildAndNamesThePlace) {
          "control 1 (E1), OnFileChosen: the handler KeyPressed does not fit this event"},
         {R"({"kind": "TMemo", "name": "M1", "ScrollBars": "ssDiagonal"})",
          "control 1 (M1), ScrollBars: unknown value \"ssDiagonal\""},
-        {R"({"kind": "TCheckBox", "name": "C1", "State": "cbGrayed"})", "control 1 (C1), State: unknown value \"cbGrayed\""},
+        {R"({"kind": "TCheckBox", "name": "C1", "State": "cbGrayed"})",
+         "control 1 (C1), State: unknown value \"cbGrayed\""},
         {R"({"kind": "TLabel", "name": "L1"}, {"kind": "TLabel", "name": "L1"})",
          "control 2 (L1): a second control of that name"},
         {R"({"kind": "TEdit", "name": "E1", "TabOrder": 0}, {"kind": "TEdit", "name": "E2", "TabOrder": 0})",
          "E2 and E1 share a place in the Tab order"},
-        {R"({"kind": "TEdit", "name": "E1", "LabelledBy": "L9"})", "control 1 (E1), LabelledBy: the window has no label L9"},
+        {R"({"kind": "TEdit", "name": "E1", "LabelledBy": "L9"})",
+         "control 1 (E1), LabelledBy: the window has no label L9"},
         {R"({"kind": "TEdit", "name": "E1"}, {"kind": "TEdit", "name": "E2", "DescribedBy": "E1"})",
          "control 2 (E2), DescribedBy: the window has no label E1"},
-        {R"({"kind": "TLabel", "name": "L1", "LabelledBy": "L1"})", "control 1 (L1), LabelledBy: a label cannot caption itself"},
+        {R"({"kind": "TLabel", "name": "L1", "LabelledBy": "L1"})",
+         "control 1 (L1), LabelledBy: a label cannot caption itself"},
         {R"({"kind": "TLabel", "name": "L1", "AccessibleRole": "Banner"})",
          "control 1 (L1), AccessibleRole: unknown value \"Banner\""},
-        {R"({"kind": "TButton", "name": "B1", "AccessibleRole": "Status"})", "control 1 (B1), AccessibleRole: unknown property"},
+        {R"({"kind": "TButton", "name": "B1", "AccessibleRole": "Status"})",
+         "control 1 (B1), AccessibleRole: unknown property"},
     };
     for (const auto& [controls, problem] : cases) {
         SCOPED_TRACE(controls);
         EXPECT_NE(buildFailure(describe(controls)).find(problem), std::string::npos)
             << buildFailure(describe(controls));
     }
-    EXPECT_NE(buildFailure(describe("", R"(, "PixelsPerInch": 120)")).find("only 96 pixels per inch"), std::string::npos);
+    EXPECT_NE(buildFailure(describe("", R"(, "PixelsPerInch": 120)")).find("only 96 pixels per inch"),
+              std::string::npos);
     EXPECT_NE(buildFailure(R"({"kind": "TOtherForm", "name": "F"})").find("describes a TOtherForm, not a TTestForm"),
               std::string::npos);
 }
@@ -113,7 +118,8 @@ TEST_F(FormBuilder, ControlsReadOutTheirCaptionsTrimmedAndFollowThem) {
         {"kind": "TLabel", "name": "Status", "Caption": "Готово", "AccessibleRole": "Status"},
         {"kind": "TEdit", "name": "Path", "Text": "/tmp", "LabelledBy": "Caption"},
         {"kind": "TButton", "name": "Go", "Caption": "Пуск ", "LabelledBy": "Hint"},
-        {"kind": "TButton", "name": "Stop", "Caption": " Стоп"})"), handlers);
+        {"kind": "TButton", "name": "Stop", "Caption": " Стоп"})"),
+               handlers);
     const auto read = [&](const char* control) -> const recording::ControlState& {
         return recorded(form.find<toolkit::TControl>(control));
     };
@@ -127,7 +133,8 @@ TEST_F(FormBuilder, ControlsReadOutTheirCaptionsTrimmedAndFollowThem) {
     const auto& caption = recorded<RecordedLabel>(form.find<toolkit::TLabel>("Caption"));
     EXPECT_EQ(caption.labelFor, &form.find<toolkit::TEdit>("Path").peer()) << "the caption is the box's label";
     EXPECT_EQ(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Hint")).labelFor,
-              &form.find<toolkit::TButton>("Go").peer()) << "it names Go, and only describes Count";
+              &form.find<toolkit::TButton>("Go").peer())
+        << "it names Go, and only describes Count";
     EXPECT_EQ(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Status")).role, toolkit::AccessibleRole::Status);
     EXPECT_FALSE(recorded<RecordedLabel>(form.find<toolkit::TLabel>("Count")).role) << "a caption by default";
 

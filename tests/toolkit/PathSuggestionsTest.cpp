@@ -52,20 +52,19 @@ protected:
     int ready = 0;
     std::map<std::string, int> reads;
 
-    PathSuggestions suggestions{
-        PathStyle::Posix,
-        [this](const std::string& path) {
-            const std::lock_guard<std::mutex> held(lock);
-            ++reads[path];
-            const auto found = folders.find(path);
-            return found == folders.end() ? FolderEntries{} : found->second;
-        },
-        [](std::string_view name) { return std::string(name); },
-        [this] {
-            const std::lock_guard<std::mutex> held(lock);
-            ++ready;
-            cameIn.notify_all();
-        }};
+    PathSuggestions suggestions{PathStyle::Posix,
+                                [this](const std::string& path) {
+                                    const std::lock_guard<std::mutex> held(lock);
+                                    ++reads[path];
+                                    const auto found = folders.find(path);
+                                    return found == folders.end() ? FolderEntries{} : found->second;
+                                },
+                                [](std::string_view name) { return std::string(name); },
+                                [this] {
+                                    const std::lock_guard<std::mutex> held(lock);
+                                    ++ready;
+                                    cameIn.notify_all();
+                                }};
 
     // Follows `text` as typing does, and again once its folder, when new,
     // is read.
@@ -102,7 +101,7 @@ TEST_F(Suggestions, ListTheEntriesThatBeginWithTheTypedNameFoldersWithTheSeparat
         {"/data/alpine/", {"inside.txt"}},
         {"/data/x", {}},
         {"/missing/", {}},
-        {"docs/r", {"readme"}},      // relative to the program's folder, as a run opens it
+        {"docs/r", {"readme"}},  // relative to the program's folder, as a run opens it
         {"no separator", {}},
         {"", {}},
     };
@@ -130,8 +129,8 @@ TEST_F(Suggestions, KeysWalkTheRowsAndEnterChoosesOnlyAChosenRow) {
         std::optional<std::size_t> chosen;
     };
     const Step walk[] = {
-        {SuggestionKey::Down, 0}, {SuggestionKey::Down, 1}, {SuggestionKey::Down, std::nullopt},  // back to none
-        {SuggestionKey::Up, 1},   {SuggestionKey::Up, 0},   {SuggestionKey::Up, std::nullopt},
+        {SuggestionKey::Down, 0},     {SuggestionKey::Down, 1},   {SuggestionKey::Down, std::nullopt},  // back to none
+        {SuggestionKey::Up, 1},       {SuggestionKey::Up, 0},     {SuggestionKey::Up, std::nullopt},
         {SuggestionKey::PageDown, 1}, {SuggestionKey::PageUp, 0},
     };
     for (const auto& step : walk) {
@@ -234,8 +233,9 @@ TEST_F(Suggestions, WindowsFoldersMatchWithoutCaseAndContinueWithTheSeparatorTyp
     PathSuggestions windows(
         PathStyle::Windows,
         [](const std::string& path) {
-            return path == "C:/Users\\" ? FolderEntries{{"Отчёты", "отчёты", true, false}, {"AppData", "appdata", true, true}}
-                                        : FolderEntries{};
+            return path == "C:/Users\\"
+                       ? FolderEntries{{"Отчёты", "отчёты", true, false}, {"AppData", "appdata", true, true}}
+                       : FolderEntries{};
         },
         [](std::string_view name) { return name == "ОТ" ? std::string("от") : std::string(name); }, [] {});
     windows.follow("C:/Users\\ОТ");

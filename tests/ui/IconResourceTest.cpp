@@ -132,7 +132,8 @@ Pixels bitmapPixels(HBITMAP bitmap) {
 TEST(MainIcon, At32PixelsIsOneOpaqueImageOf16ColoursThatShowsTheDrawing) {
     std::vector<WORD> ids;
     const std::vector<Image> images = groupImages(resourceBytes(kIconName, kIconGroupType), ids);
-    const auto designed = std::find_if(images.begin(), images.end(), [](const Image& i) { return i.size == kDesigned; });
+    const auto designed =
+        std::find_if(images.begin(), images.end(), [](const Image& i) { return i.size == kDesigned; });
     ASSERT_NE(designed, images.end());
     EXPECT_EQ(designed->colours, 16);
     EXPECT_EQ(designed->bitsAPixel, 4);
@@ -167,7 +168,8 @@ TEST(MainIcon, At32PixelsIsOneOpaqueImageOf16ColoursThatShowsTheDrawing) {
     for (const Landmark& landmark : landmarks) {
         std::ostringstream shown;
         shown << std::hex << colour[landmark.y * kDesigned + landmark.x];
-        EXPECT_EQ(colour[landmark.y * kDesigned + landmark.x], landmark.colour) << landmark.what << ": 0x" << shown.str();
+        EXPECT_EQ(colour[landmark.y * kDesigned + landmark.x], landmark.colour)
+            << landmark.what << ": 0x" << shown.str();
     }
     int transparent = 0;
     for (const auto bit : mask) transparent += bit != 0;  // a set bit, white here, lets the background through

@@ -8,7 +8,8 @@ namespace {
 
 const std::set<std::string> kThere = {"/home/u/a.txt", "/tmp/Файл 1.txt", "\"q\"", "q", "plain"};
 
-const PathRules kPosix{toolkit::PathStyle::Posix, false, [](const std::string& path) { return kThere.count(path) > 0; }};
+const PathRules kPosix{toolkit::PathStyle::Posix, false,
+                       [](const std::string& path) { return kThere.count(path) > 0; }};
 const PathRules kWindows{toolkit::PathStyle::Windows, true, nullptr};
 
 }  // namespace

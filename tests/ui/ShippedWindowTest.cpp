@@ -120,8 +120,8 @@ void ShippedWindow::expectApplied(const TControl& control, const PropertyDescrip
     const std::string& name = property.name;
     const auto* label = dynamic_cast<const toolkit::TLabel*>(&control);
     // A label takes the room of its caption, an empty one that of a blank.
-    const toolkit::Size fitted = label ? RecordedLabel::sizeOf(label->caption().empty() ? " " : label->caption())
-                                       : toolkit::Size{};
+    const toolkit::Size fitted =
+        label ? RecordedLabel::sizeOf(label->caption().empty() ? " " : label->caption()) : toolkit::Size{};
     if (name == "Left") EXPECT_EQ(control.bounds().left, integerOf(property));
     else if (name == "Top") EXPECT_EQ(control.bounds().top, integerOf(property));
     else if (name == "Width") EXPECT_EQ(control.bounds().width, label ? fitted.width : integerOf(property));

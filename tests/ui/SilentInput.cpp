@@ -17,8 +17,8 @@ HANDLE handleOf(std::intptr_t writer) { return reinterpret_cast<HANDLE>(writer);
 SilentInput::SilentInput(const TempDir&) {
     static int made = 0;
     path_ = "\\\\.\\pipe\\rovnemer-silent-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++made);
-    const HANDLE server = CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
-                                           4096, 0, nullptr);
+    const HANDLE server =
+        CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     if (server == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateNamedPipe");
     writer_ = reinterpret_cast<std::intptr_t>(server);
 }

@@ -70,7 +70,7 @@ public:
     // Drops `what` there: files only, in the way the system drops them.
     virtual void drop(const Dragged& what, std::string_view onto) = 0;
 
-    virtual std::string focused() = 0;  // the name of the control with the focus
+    virtual std::string focused() = 0;                       // the name of the control with the focus
     virtual std::string text(std::string_view control) = 0;  // of a path box, label or button
     virtual std::string selectedText(std::string_view pathBox) = 0;
     virtual std::vector<std::string> lines(std::string_view memo) = 0;

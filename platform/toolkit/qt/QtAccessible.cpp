@@ -34,8 +34,7 @@ public:
         return QAccessibleWidget::text(which);
     }
 
-    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation match) const override {
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
         auto related = QAccessibleWidget::relations(match);
         if (match & QAccessible::Labelled)
             if (QWidget* captioned = label()->buddy())

@@ -31,7 +31,8 @@ public:
         QIcon icon;
         for (const std::string_view image : images) {
             QPixmap pixmap;
-            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(image.data()), static_cast<uint>(image.size()), "PNG"))
+            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(image.data()), static_cast<uint>(image.size()),
+                                    "PNG"))
                 icon.addPixmap(pixmap);
         }
         if (!icon.isNull()) QApplication::setWindowIcon(icon);

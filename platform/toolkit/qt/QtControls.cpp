@@ -125,16 +125,12 @@ void QtForm::setTabOrder(const std::vector<ControlPeer*>& controls) {
 
 void QtForm::show(ShowCommand how) {
     switch (how) {
-    case ShowCommand::Maximized:
-        showMaximized();
-        break;
+    case ShowCommand::Maximized: showMaximized(); break;
     case ShowCommand::MinimizedWithoutActivation:
         setAttribute(Qt::WA_ShowWithoutActivating);
         showMinimized();
         return;
-    case ShowCommand::Normal:
-        QWidget::show();
-        break;
+    case ShowCommand::Normal: QWidget::show(); break;
     }
     activateWindow();
 }
@@ -242,7 +238,9 @@ void QtEdit::suggestPaths(std::string_view text) {
     if (pathBox_) pathBox_->suggest(text);
 }
 
-std::vector<std::string> QtEdit::suggestions() const { return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{}; }
+std::vector<std::string> QtEdit::suggestions() const {
+    return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{};
+}
 
 std::optional<std::string> QtEdit::askForFile(std::string_view text) {
     return pathBox_ ? pathBox_->askForFile(text) : std::nullopt;

@@ -71,7 +71,8 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
           events, PathStyle::Posix, readPosixFolder, [](std::string_view name) { return std::string(name); },
           [this] {
               try {
-                  QMetaObject::invokeMethod(this, [this] { listingReady(); }, Qt::QueuedConnection);
+                  QMetaObject::invokeMethod(
+                      this, [this] { listingReady(); }, Qt::QueuedConnection);
               } catch (...) {
                   // No memory to wake the window: the next key shows the list.
               }
@@ -102,9 +103,8 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
     list_->setTextElideMode(Qt::ElideRight);
     list_->setModel(rows_);
     list_->viewport()->installEventFilter(this);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
-        clicked(suggestions_.top() + static_cast<std::size_t>(index.row()));
-    });
+    connect(list_, &QListView::clicked, this,
+            [this](const QModelIndex& index) { clicked(suggestions_.top() + static_cast<std::size_t>(index.row())); });
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int top) {
         if (static_cast<std::size_t>(top) == suggestions_.top()) return;
         suggestions_.scrollTo(static_cast<std::size_t>(top));
@@ -181,8 +181,8 @@ void QtPathBox::tellReaders(const SuggestionNews& news) {
 void QtPathBox::place(std::size_t rows) {
     list_->setFont(box_.font());
     const QMargins margins = popup_->layout()->contentsMargins();
-    const int height = static_cast<int>(rows) * list_->sizeHintForRow(0) + 2 * popup_->frameWidth() + margins.top() +
-                       margins.bottom();
+    const int height =
+        static_cast<int>(rows) * list_->sizeHintForRow(0) + 2 * popup_->frameWidth() + margins.top() + margins.bottom();
     popup_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
 }
 
@@ -201,9 +201,8 @@ void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
 std::optional<std::string> QtPathBox::askForFile(std::string_view text) {
     close();
     const std::optional<std::string> folder = folderToBrowse(text, PathStyle::Posix, isPosixFolder);
-    const QString file = QFileDialog::getOpenFileName(box_.window(), QString(),
-                                                      folder ? QFile::decodeName(folder->c_str()) : QString(),
-                                                      QString::fromUtf8(kFilters));
+    const QString file = QFileDialog::getOpenFileName(
+        box_.window(), QString(), folder ? QFile::decodeName(folder->c_str()) : QString(), QString::fromUtf8(kFilters));
     // The window takes the activation back, and with it the focus it had,
     // whether or not a window manager sees to it.
     box_.window()->activateWindow();

@@ -29,8 +29,8 @@ public:
     void wake() noexcept;
 
 private:
-    QObject context_;              // lives on the window's thread, as long as the application
-    std::function<void()> poll_;   // set while a wait runs; the window's thread's only
+    QObject context_;             // lives on the window's thread, as long as the application
+    std::function<void()> poll_;  // set while a wait runs; the window's thread's only
 };
 
 }  // namespace toolkit::qt

@@ -36,8 +36,8 @@ public:
                   pane::Role role) override {
         painter_.setPen(colours_.color(role == pane::Role::Selected ? QPalette::HighlightedText : QPalette::Text));
         const QPointF at(static_cast<double>(x) / pane::kPixel, baseline);
-        painter_.drawText(at, QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
-                                                   static_cast<qsizetype>(text.size())));
+        painter_.drawText(
+            at, QString::fromRawData(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
         if (role == pane::Role::Composition) {
             pane::Fixed width = 0;
             for (const pane::Fixed advance : advances) width += advance;
@@ -266,10 +266,8 @@ void TextPane::restartBlink() {
     if (!hasFocus()) return;
     caretShown_ = true;
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
-    if (flashTime >= 2)
-        blinkTimer_.start(flashTime / 2, this);
-    else
-        blinkTimer_.stop();  // a steady caret
+    if (flashTime >= 2) blinkTimer_.start(flashTime / 2, this);
+    else blinkTimer_.stop();  // a steady caret
 }
 
 // ---- Painting and geometry
@@ -297,8 +295,7 @@ void TextPane::showEvent(QShowEvent* event) {
 
 void TextPane::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        guardedShowing([this] { resetFont(); });
+    if (event->type() == QEvent::FontChange) guardedShowing([this] { resetFont(); });
     else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange ||
              event->type() == QEvent::ActivationChange)
         viewport()->update();

@@ -156,7 +156,9 @@ private:
     template <class Handling>
     void guarded(Handling handling, bool ofShowing = false) noexcept;
     template <class Handling>
-    void guardedShowing(Handling handling) noexcept { guarded(handling, true); }
+    void guardedShowing(Handling handling) noexcept {
+        guarded(handling, true);
+    }
     void failed(std::exception_ptr error, bool ofShowing) noexcept;
     void follow();
     void syncScrollBars();
@@ -173,14 +175,14 @@ private:
     Metrics metrics_;
     QFont paintFont_;
     bool arrowCursor_ = false;
-    bool syncingBars_ = false;       // the bars are being set from the core
-    QBasicTimer blinkTimer_;         // runs only while the pane has focus
-    bool caretShown_ = false;        // the blink's phase
-    QBasicTimer dragTimer_;          // runs while a drag is held outside the viewport
-    QBasicTimer layoutTimer_;        // runs while the core lays the text out in pieces
-    QPoint dragPoint_;               // the last mouse position of the drag
-    int wheelRemainder_ = 0;         // wheel angle not yet turned into rows
-    QRect caretRect_;                // as last laid out, for the input method
+    bool syncingBars_ = false;  // the bars are being set from the core
+    QBasicTimer blinkTimer_;    // runs only while the pane has focus
+    bool caretShown_ = false;   // the blink's phase
+    QBasicTimer dragTimer_;     // runs while a drag is held outside the viewport
+    QBasicTimer layoutTimer_;   // runs while the core lays the text out in pieces
+    QPoint dragPoint_;          // the last mouse position of the drag
+    int wheelRemainder_ = 0;    // wheel angle not yet turned into rows
+    QRect caretRect_;           // as last laid out, for the input method
     pane::FailureReports failures_;
     std::function<void(std::exception_ptr)> failureHandler_;
     std::optional<std::uint64_t> announcedLength_;  // the text's, at the last change heard; none: not known
@@ -189,8 +191,8 @@ private:
 
 template <class Handling>
 void TextPane::guarded(Handling handling, bool ofShowing) noexcept {
-    pane::runGuarded(handling, [this] { follow(); },
-                     [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); });
+    pane::runGuarded(
+        handling, [this] { follow(); }, [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); });
 }
 
 }  // namespace toolkit::qt

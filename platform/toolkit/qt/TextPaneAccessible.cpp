@@ -227,9 +227,8 @@ private:
             const int length = line[column].isHighSurrogate() ? 2 : 1;
             return {offset, std::min(offset + length, count)};
         }
-        QTextBoundaryFinder finder(boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                         : QTextBoundaryFinder::Sentence,
-                                   line);
+        QTextBoundaryFinder finder(
+            boundary == QAccessible::WordBoundary ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Sentence, line);
         finder.setPosition(column);
         if (!finder.isAtBoundary()) finder.toPreviousBoundary();
         const qsizetype start = std::max<qsizetype>(finder.position(), 0);
@@ -263,8 +262,8 @@ void TextPane::announceTextChange(const pane::TextChange& change) noexcept {
             QAccessible::updateAccessibility(&changed);
             return;
         }
-        const QString added = toQString(document.text(document.positionAt(start, kBreakUnits),
-                                                      document.clamp(change.newEnd), kBreak));
+        const QString added =
+            toQString(document.text(document.positionAt(start, kBreakUnits), document.clamp(change.newEnd), kBreak));
         // The text that went is gone; as Qt's own text widgets do, blanks
         // stand for it, so that the reader knows how much went.
         const QString went(static_cast<qsizetype>(removed), u' ');
@@ -300,7 +299,8 @@ void TextPane::announceCaret() noexcept {
         pane::Document& document = editor_.document();
         const int caretOffset = clamped(document.offsetOf(caret, kBreakUnits));
         if (selectionWas || caret != anchor) {
-            QAccessibleTextSelectionEvent selected(this, clamped(document.offsetOf(editor_.selectionStart(), kBreakUnits)),
+            QAccessibleTextSelectionEvent selected(this,
+                                                   clamped(document.offsetOf(editor_.selectionStart(), kBreakUnits)),
                                                    clamped(document.offsetOf(editor_.selectionEnd(), kBreakUnits)));
             selected.setCursorPosition(caretOffset);
             QAccessible::updateAccessibility(&selected);

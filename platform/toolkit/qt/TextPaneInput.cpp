@@ -17,7 +17,7 @@ namespace toolkit::qt {
 namespace {
 
 constexpr int kDragScrollInterval = 50;  // ms between rows while a drag is held outside
-constexpr int kWheelNotch = 120;          // angle of one wheel step
+constexpr int kWheelNotch = 120;         // angle of one wheel step
 
 pane::Key keyOf(int key) {
     switch (key) {
@@ -92,7 +92,8 @@ void TextPane::inputMethodEvent(QInputMethodEvent* event) {
         if (!event->commitString().isEmpty()) editor_.typed(viewOf(event->commitString()));
         std::size_t cursor = static_cast<std::size_t>(event->preeditString().size());
         for (const QInputMethodEvent::Attribute& attribute : event->attributes())
-            if (attribute.type == QInputMethodEvent::Cursor) cursor = static_cast<std::size_t>(std::max(0, attribute.start));
+            if (attribute.type == QInputMethodEvent::Cursor)
+                cursor = static_cast<std::size_t>(std::max(0, attribute.start));
         editor_.setComposition(viewOf(event->preeditString()), cursor);
     });
     event->accept();
@@ -113,10 +114,8 @@ void TextPane::mouseMoveEvent(QMouseEvent* event) {
     dragPoint_ = event->position().toPoint();
     guarded([this] { editor_.mouseDragged(dragPoint_.x(), dragPoint_.y()); });
     // Held outside, the drag goes on scrolling by itself.
-    if (viewport()->rect().contains(dragPoint_))
-        dragTimer_.stop();
-    else if (!dragTimer_.isActive())
-        dragTimer_.start(kDragScrollInterval, this);
+    if (viewport()->rect().contains(dragPoint_)) dragTimer_.stop();
+    else if (!dragTimer_.isActive()) dragTimer_.start(kDragScrollInterval, this);
 }
 
 void TextPane::mouseReleaseEvent(QMouseEvent* event) {
@@ -162,7 +161,8 @@ void TextPane::showContextMenu(QPoint globalPosition) {
         QMenu menu(this);
         for (const pane::MenuItem& item : editor_.contextMenu()) {
             if (item.separatorBefore) menu.addSeparator();
-            QAction* action = menu.addAction(QString::fromUtf8(item.label.data(), static_cast<qsizetype>(item.label.size())));
+            QAction* action =
+                menu.addAction(QString::fromUtf8(item.label.data(), static_cast<qsizetype>(item.label.size())));
             action->setEnabled(item.enabled);
             action->setData(static_cast<int>(item.command));
         }

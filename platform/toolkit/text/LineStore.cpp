@@ -26,7 +26,8 @@ void LineStore::reserve(std::size_t bytes, std::size_t lines) {
     segment.bytes.reserve(segment.bytes.size() + bytes);
     segment.ends.reserve(segment.ends.size() + lines);
     prefault(segment.bytes.data() + segment.bytes.size(), segment.bytes.capacity() - segment.bytes.size());
-    prefault(segment.ends.data() + segment.ends.size(), (segment.ends.capacity() - segment.ends.size()) * sizeof(std::size_t));
+    prefault(segment.ends.data() + segment.ends.size(),
+             (segment.ends.capacity() - segment.ends.size()) * sizeof(std::size_t));
 }
 
 LineStore::Segment& LineStore::lastSegment() {
@@ -167,7 +168,8 @@ void LineStore::replace(std::size_t first, std::size_t count, const std::vector<
     auto& ends = segment.ends;
     const auto tail = ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(first),
                                  ends.begin() + static_cast<std::ptrdiff_t>(first + count));
-    for (auto it = tail; it != ends.end(); ++it) *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + shift);
+    for (auto it = tail; it != ends.end(); ++it)
+        *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + shift);
     ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(first), newEnds.begin(), newEnds.end());
     size_ = ends.size();
     byteSize_ = segment.bytes.size();

@@ -37,8 +37,7 @@ HRESULT AutomationElement::QueryInterface(REFIID id, void** object) {
     *object = nullptr;
     if (id == IID_IUnknown || id == IID_IRawElementProviderSimple)
         *object = static_cast<IRawElementProviderSimple*>(this);
-    else
-        *object = kindInterface(id);
+    else *object = kindInterface(id);
     if (!*object) return E_NOINTERFACE;
     AddRef();
     return S_OK;

@@ -50,8 +50,8 @@ private:
     // S_OK when `child` is the control itself and the control is there.
     HRESULT asked(const VARIANT& child) const;
 
-    Win32Control* control_;             // null once the control is gone
-    IAccessible* standard_ = nullptr;   // owned; made when first needed
+    Win32Control* control_;            // null once the control is gone
+    IAccessible* standard_ = nullptr;  // owned; made when first needed
 };
 
 }  // namespace toolkit::win32

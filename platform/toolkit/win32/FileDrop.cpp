@@ -19,7 +19,9 @@ DraggedFiles draggedFilesIn(IDataObject* data) {
 }
 
 // Always a copy: a source that is told of a move may delete its files.
-DWORD effectFor(bool takes, DWORD allowed) { return takes && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
+DWORD effectFor(bool takes, DWORD allowed) {
+    return takes && (allowed & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
 
 }  // namespace
 
@@ -33,8 +35,7 @@ DraggedFiles draggedFilesOf(HDROP drop) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             files.onlyLocalFiles = false;
-        else
-            files.paths.push_back(narrow(path));
+        else files.paths.push_back(narrow(path));
     }
     return files;
 }

@@ -16,7 +16,9 @@ namespace toolkit::win32 {
 
 class Win32Memo;
 
-class PaneElement final : public AutomationElement, public automation::ITextProvider, public automation::IValueProvider {
+class PaneElement final : public AutomationElement,
+                          public automation::ITextProvider,
+                          public automation::IValueProvider {
 public:
     explicit PaneElement(Win32Memo& memo);
 
@@ -43,7 +45,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** ranges) override;
     HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child,
                                              automation::ITextRangeProvider** range) override;
-    HRESULT STDMETHODCALLTYPE RangeFromPoint(automation::UiaPoint point, automation::ITextRangeProvider** range) override;
+    HRESULT STDMETHODCALLTYPE RangeFromPoint(automation::UiaPoint point,
+                                             automation::ITextRangeProvider** range) override;
     HRESULT STDMETHODCALLTYPE get_DocumentRange(automation::ITextRangeProvider** range) override;
     HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(automation::SupportedTextSelection* selection) override;
 

@@ -9,7 +9,7 @@ namespace toolkit::win32 {
 namespace {
 
 constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);  // UIA_E_INVALIDOPERATION
-constexpr unsigned kBreakUnits = 2;                                       // "\r\n"
+constexpr unsigned kBreakUnits = 2;                                      // "\r\n"
 
 // A unit the pane has no pieces of counts as the next larger one it has.
 pane::TextUnit unitOf(automation::TextUnit unit) {
@@ -23,7 +23,9 @@ pane::TextUnit unitOf(automation::TextUnit unit) {
     }
 }
 
-bool isEnd(automation::TextPatternRangeEndpoint endpoint) { return endpoint == automation::TextPatternRangeEndpoint_End; }
+bool isEnd(automation::TextPatternRangeEndpoint endpoint) {
+    return endpoint == automation::TextPatternRangeEndpoint_End;
+}
 
 // The text as a client searches it: for a search that ignores case, in
 // capitals (of the same length).
@@ -133,9 +135,8 @@ HRESULT PaneTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase, IText
         if (at == std::u16string::npos) return S_OK;
         pane::Document& document = element_.editor().document();
         const std::uint64_t start = document.offsetOf(document.clamp(span_.start), kBreakUnits) + at;
-        return element_.giveRange({document.positionAt(start, kBreakUnits),
-                                   document.positionAt(start + wanted.size(), kBreakUnits)},
-                                  found);
+        return element_.giveRange(
+            {document.positionAt(start, kBreakUnits), document.positionAt(start + wanted.size(), kBreakUnits)}, found);
     });
 }
 
@@ -231,8 +232,9 @@ HRESULT PaneTextRange::RemoveFromSelection() { return kInvalidOperation; }
 
 HRESULT PaneTextRange::ScrollIntoView(BOOL alignToTop) {
     return element_.answer([&] {
-        element_.memo().changeFromOutside(
-            [&](pane::Editor& pane) { pane.scrollIntoView(alignToTop ? span_.start : span_.end, alignToTop != FALSE); });
+        element_.memo().changeFromOutside([&](pane::Editor& pane) {
+            pane.scrollIntoView(alignToTop ? span_.start : span_.end, alignToTop != FALSE);
+        });
         return S_OK;
     });
 }

@@ -26,8 +26,10 @@ public:
     // ITextRangeProvider
     HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider** clone) override;
     HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider* range, BOOL* same) override;
-    HRESULT STDMETHODCALLTYPE CompareEndpoints(automation::TextPatternRangeEndpoint endpoint, ITextRangeProvider* target,
-                                               automation::TextPatternRangeEndpoint targetEndpoint, int* order) override;
+    HRESULT STDMETHODCALLTYPE CompareEndpoints(automation::TextPatternRangeEndpoint endpoint,
+                                               ITextRangeProvider* target,
+                                               automation::TextPatternRangeEndpoint targetEndpoint,
+                                               int* order) override;
     HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(automation::TextUnit unit) override;
     HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
                                             ITextRangeProvider** found) override;
@@ -37,8 +39,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple** element) override;
     HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* text) override;
     HRESULT STDMETHODCALLTYPE Move(automation::TextUnit unit, int count, int* moved) override;
-    HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(automation::TextPatternRangeEndpoint endpoint, automation::TextUnit unit,
-                                                 int count, int* moved) override;
+    HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(automation::TextPatternRangeEndpoint endpoint,
+                                                 automation::TextUnit unit, int count, int* moved) override;
     HRESULT STDMETHODCALLTYPE MoveEndpointByRange(automation::TextPatternRangeEndpoint endpoint,
                                                   ITextRangeProvider* target,
                                                   automation::TextPatternRangeEndpoint targetEndpoint) override;

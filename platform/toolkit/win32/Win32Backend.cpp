@@ -90,7 +90,8 @@ bool toolkitCanStart(int, char**) { return true; }
 bool tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     const UINT icon = kind == StartMessage::Problem ? MB_ICONERROR : MB_ICONINFORMATION;
-    return MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK | icon | MB_TASKMODAL) != 0;
+    return MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(),
+                       MB_OK | icon | MB_TASKMODAL) != 0;
 }
 
 }  // namespace toolkit

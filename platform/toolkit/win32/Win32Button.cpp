@@ -5,8 +5,7 @@
 
 namespace toolkit::win32 {
 
-Win32Button::Win32Button(Win32Form& form, PeerEvents& events)
-    : Win32Peer(form, events, L"BUTTON", BS_PUSHBUTTON, 0) {}
+Win32Button::Win32Button(Win32Form& form, PeerEvents& events) : Win32Peer(form, events, L"BUTTON", BS_PUSHBUTTON, 0) {}
 
 void Win32Button::setText(std::string_view text) { SetWindowTextW(handle(), widen(text).c_str()); }
 

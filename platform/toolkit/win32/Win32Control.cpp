@@ -33,9 +33,9 @@ Win32Control* Win32Control::fromHandle(HWND window) {
 }
 
 HWND Win32Control::makeWindow(DWORD style, DWORD extendedStyle) const {
-    const HWND window = CreateWindowExW(extendedStyle, className_, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                        form_.handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)),
-                                        GetModuleHandleW(nullptr), nullptr);
+    const HWND window =
+        CreateWindowExW(extendedStyle, className_, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, form_.handle(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     if (!window) throw Exception("cannot create a control window");
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(form_.font()), FALSE);
     return window;

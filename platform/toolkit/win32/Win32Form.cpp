@@ -40,9 +40,9 @@ ATOM formClass(WNDPROC procedure) {
 
 Win32Form::Win32Form(PeerEvents& events) : events_(events) {
     const ATOM atom = formClass(&windowProcedure);
-    const HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, MAKEINTATOM(atom), L"",
-                                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    const HWND window = CreateWindowExW(
+        WS_EX_CONTROLPARENT, MAKEINTATOM(atom), L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw Exception("cannot create the window");
     owner_.reset(window);
     dpi_ = dpiOf(window);
@@ -95,8 +95,8 @@ void Win32Form::makeFont() {
     // that has those letters on a system of any locale.
     const FontDescription& designed = designedFont_;
     const int height = designed.height * static_cast<int>(dpi_) / static_cast<int>(kDesignDpi);
-    UniqueFont font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+    UniqueFont font(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                                 widen(designed.name).c_str()));
     if (!font) throw Exception("cannot create the font " + designed.name);
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))

@@ -78,7 +78,7 @@ private:
     bool busy_ = false;  // the busy cursor shows over the window
     std::unique_ptr<FormDropTarget> dropTarget_;
     bool dropRegistered_ = false;  // the system asks dropTarget_ about drags
-    int nextControlId_ = 100;  // clear of IDOK and IDCANCEL, which the navigation sends
+    int nextControlId_ = 100;      // clear of IDOK and IDCANCEL, which the navigation sends
 };
 
 }  // namespace toolkit::win32

@@ -14,7 +14,9 @@ constexpr const wchar_t* kPaneClass = L"RovnemerPane";
 // Posted to itself when a handler failed, to report it from the loop.
 constexpr UINT kFailedMessage = WM_APP + 1;
 
-bool horizontal(ScrollBars scrollBars) { return scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both; }
+bool horizontal(ScrollBars scrollBars) {
+    return scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;
+}
 bool vertical(ScrollBars scrollBars) { return scrollBars == ScrollBars::Vertical || scrollBars == ScrollBars::Both; }
 
 // The pane's window class: the system's default handling, under the

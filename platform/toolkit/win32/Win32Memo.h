@@ -87,7 +87,9 @@ private:
     template <class Handling>
     LRESULT guarded(Handling handling, bool ofShowing = false) noexcept;
     template <class Handling>
-    LRESULT guardedShowing(Handling handling) noexcept { return guarded(handling, true); }
+    LRESULT guardedShowing(Handling handling) noexcept {
+        return guarded(handling, true);
+    }
     void failed(std::exception_ptr error, bool ofShowing) noexcept;
     LRESULT failureReported();
     void follow();
@@ -135,7 +137,7 @@ private:
 
     pane::Editor editor_{*this};
     Metrics metrics_;
-    HFONT font_ = nullptr;        // the form's; not ours to delete
+    HFONT font_ = nullptr;  // the form's; not ours to delete
     ScrollBars scrollBars_ = ScrollBars::None;
     bool arrowCursor_ = false;
     bool hasCaret_ = false;       // the system caret is ours while we have the focus
@@ -146,7 +148,7 @@ private:
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
     pane::FailureReports failures_;
     std::exception_ptr pendingFailure_;
-    pane::Position announcedCaret_;   // caret and anchor, as last told
+    pane::Position announcedCaret_;  // caret and anchor, as last told
     pane::Position announcedAnchor_;
 };
 

@@ -95,10 +95,8 @@ LRESULT Win32Memo::mouseMoved(LPARAM lParam) {
     // Held outside, the drag goes on scrolling by itself.
     RECT client{};
     GetClientRect(handle(), &client);
-    if (PtInRect(&client, dragPoint_))
-        KillTimer(handle(), kDragTimer);
-    else
-        SetTimer(handle(), kDragTimer, kDragScrollInterval, nullptr);
+    if (PtInRect(&client, dragPoint_)) KillTimer(handle(), kDragTimer);
+    else SetTimer(handle(), kDragTimer, kDragScrollInterval, nullptr);
     return 0;
 }
 
@@ -175,10 +173,8 @@ LRESULT Win32Memo::scrolled(WPARAM wParam, bool vertical) {
         default: return;
         }
         const auto target = static_cast<int>(std::clamp<long long>(value, 0, bar.maximum));
-        if (vertical)
-            editor_.scrollVerticallyTo(target);
-        else
-            editor_.scrollHorizontallyTo(target);
+        if (vertical) editor_.scrollVerticallyTo(target);
+        else editor_.scrollHorizontallyTo(target);
     });
 }
 

@@ -55,7 +55,9 @@ private:
 class OffScreen {
 public:
     OffScreen(HDC screen, const RECT& area)
-        : screen_(screen), area_(area), dc_(CreateCompatibleDC(screen)),
+        : screen_(screen),
+          area_(area),
+          dc_(CreateCompatibleDC(screen)),
           bitmap_(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top)) {
         if (!dc_ || !bitmap_) return;
         previous_ = SelectObject(dc_, bitmap_);

@@ -56,7 +56,8 @@ LRESULT Win32Memo::selectionAsked(WPARAM start, LPARAM end) {
         pane::Document& document = editor_.document();
         const std::uint64_t from = document.offsetOf(editor_.selectionStart(), kBreakUnits);
         const std::uint64_t to = document.offsetOf(editor_.selectionEnd(), kBreakUnits);
-        if (auto* out = reinterpret_cast<DWORD*>(start)) *out = static_cast<DWORD>(std::min<std::uint64_t>(from, UINT_MAX));
+        if (auto* out = reinterpret_cast<DWORD*>(start))
+            *out = static_cast<DWORD>(std::min<std::uint64_t>(from, UINT_MAX));
         if (auto* out = reinterpret_cast<DWORD*>(end)) *out = static_cast<DWORD>(std::min<std::uint64_t>(to, UINT_MAX));
         return to > 0xFFFF ? LRESULT{-1} : static_cast<LRESULT>(MAKELONG(from, to));
     });

@@ -28,8 +28,9 @@ Win32PathBox::Win32PathBox(HWND box, PeerEvents& events)
     : PathBox(events, PathStyle::Windows, readWindowsFolder, windowsNameKey,
               [box] { PostMessageW(box, kListingReadyMessage, 0, 0); }),
       box_(box),
-      list_(box, suggestions_, [this](std::size_t row) { clicked(row); },
-            [this](std::size_t row) { rowSelected(row); }) {}
+      list_(
+          box, suggestions_, [this](std::size_t row) { clicked(row); }, [this](std::size_t row) { rowSelected(row); }) {
+}
 
 bool Win32PathBox::keyPressed(WPARAM key) {
     if (key == 'O' && keyHeld(VK_CONTROL) && !keyHeld(VK_MENU) && !keyHeld(VK_SHIFT)) {

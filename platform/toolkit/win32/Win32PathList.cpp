@@ -51,9 +51,9 @@ Win32PathList::~Win32PathList() {
 void Win32PathList::make() {
     const ATOM atom = listClass(&windowProcedure);
     // Owned by the box's window, above which it always shows.
-    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(atom), L"",
-                                        WS_POPUP | WS_BORDER, 0, 0, 0, 0, GetAncestor(box_, GA_ROOT),
-                                        nullptr, GetModuleHandleW(nullptr), this);
+    const HWND window =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, MAKEINTATOM(atom), L"", WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                        GetAncestor(box_, GA_ROOT), nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw Exception("cannot create the path list");
     owner_.reset(window);
 }
@@ -88,7 +88,8 @@ void Win32PathList::place(std::size_t rows) {
     const bool scrolls = suggestions_.size() > rows;
     const auto style = static_cast<DWORD>(GetWindowLongW(window_, GWL_STYLE));
     const bool frameChanges = ((style & WS_VSCROLL) != 0) != scrolls;
-    if (frameChanges) SetWindowLongW(window_, GWL_STYLE, static_cast<LONG>(scrolls ? style | WS_VSCROLL : style & ~WS_VSCROLL));
+    if (frameChanges)
+        SetWindowLongW(window_, GWL_STYLE, static_cast<LONG>(scrolls ? style | WS_VSCROLL : style & ~WS_VSCROLL));
     RECT shown{};
     GetWindowRect(box_, &shown);
     RECT outer{0, 0, 0, static_cast<LONG>(rows) * rowHeight_};

@@ -67,13 +67,13 @@ private:
     PathSuggestions& suggestions_;
     std::function<void(std::size_t)> clicked_;
     std::function<void(std::size_t)> selected_;
-    HWND window_ = nullptr;  // from WM_NCCREATE on
-    UniqueWindow owner_;     // the same window, destroyed with the list
+    HWND window_ = nullptr;     // from WM_NCCREATE on
+    UniqueWindow owner_;        // the same window, destroyed with the list
     HWND scrollBar_ = nullptr;  // a child of the list's window
-    HFONT font_ = nullptr;  // the box's
+    HFONT font_ = nullptr;      // the box's
     int rowHeight_ = 16;
-    RECT placed_{};          // where the list was put last
-    SCROLLINFO scrolled_{};  // what the scroll bar was set to last
+    RECT placed_{};                             // where the list was put last
+    SCROLLINFO scrolled_{};                     // what the scroll bar was set to last
     PathListAccessible* accessible_ = nullptr;  // one reference owned; made when a reader first asks
 };
 

@@ -17,7 +17,9 @@ constexpr const wchar_t* kBrowse = L"Обзор...";
 // characters, the input method) have no message for another window to send.
 constexpr UINT kEditCommands[] = {WM_UNDO, EM_UNDO, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR, EM_SETSEL};
 
-bool isEditCommand(UINT id) { return std::find(std::begin(kEditCommands), std::end(kEditCommands), id) != std::end(kEditCommands); }
+bool isEditCommand(UINT id) {
+    return std::find(std::begin(kEditCommands), std::end(kEditCommands), id) != std::end(kEditCommands);
+}
 
 // The system keeps the menu among the resources of its window library.
 HMENU loadSystemEditMenu() {
@@ -63,7 +65,9 @@ void enableAsTheBoxWould(HWND box, HMENU menu) {
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     const auto length = static_cast<DWORD>(GetWindowTextLengthW(box));
     const bool selection = start != end;
-    const auto enable = [menu](UINT id, bool on) { EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+    const auto enable = [menu](UINT id, bool on) {
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
     const bool canUndo = SendMessageW(box, EM_CANUNDO, 0, 0) != 0;
     enable(WM_UNDO, canUndo);
     enable(EM_UNDO, canUndo);

@@ -50,7 +50,8 @@ void hear(QAccessibleEvent* event) {
     }
     case QAccessible::TextUpdated: {
         auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
-        heard.push_back({event->type(), updated->changePosition(), updated->textRemoved() + "|" + updated->textInserted()});
+        heard.push_back(
+            {event->type(), updated->changePosition(), updated->textRemoved() + "|" + updated->textInserted()});
         break;
     }
     case QAccessible::TextCaretMoved:

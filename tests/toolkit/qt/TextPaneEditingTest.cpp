@@ -309,7 +309,8 @@ TEST_F(TextPaneTest, ContextMenuOffersWhatAppliesAndAReadOnlyPaneCopyAndSelectAl
     pane.setReadOnly(true);
     pane.setCaretPosition({0, 0});
     seen = openContextMenu(pane);
-    EXPECT_EQ(seen.items, (QStringList{QStringLiteral(u"&Копировать\tCtrl+C"), QStringLiteral(u"Выделить &всё\tCtrl+A")}));
+    EXPECT_EQ(seen.items,
+              (QStringList{QStringLiteral(u"&Копировать\tCtrl+C"), QStringLiteral(u"Выделить &всё\tCtrl+A")}));
     EXPECT_EQ(seen.enabled, (QList<bool>{false, true}));
 }
 
@@ -325,7 +326,8 @@ TEST_F(TextPaneTest, InputMethodCompositionIsPaintedWithTheCaretAfterIt) {
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral(u"日本"));
     QApplication::sendEvent(&pane, &commit);
-    EXPECT_EQ(contentOf(pane), (Lines{"a\xe6\x97\xa5\xe6\x9c\xac" "b"}));
+    EXPECT_EQ(contentOf(pane), (Lines{"a\xe6\x97\xa5\xe6\x9c\xac"
+                                      "b"}));
 }
 
 TEST_F(TextPaneTest, TabAndShiftTabMoveTheFocusAndInsertNothing) {

@@ -90,7 +90,9 @@ inline std::string numberList() {
     return text;
 }
 
-inline QString fromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString fromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 inline bool hasColour(const QImage& image, const QColor& colour, const QRect& area) {
     const QRect clipped = area.intersected(image.rect());
@@ -112,7 +114,8 @@ inline void typeText(QWidget& widget, const QString& text) {
 }
 
 // Sends one key press and tells whether the pane took it.
-inline bool pressTaken(TextPane& pane, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+inline bool pressTaken(TextPane& pane, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                       const QString& text = {}) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     event.ignore();
     QApplication::sendEvent(&pane, &event);

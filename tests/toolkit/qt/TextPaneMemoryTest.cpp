@@ -101,8 +101,8 @@ TEST_F(TextPaneMemory, APasteThatDoesNotFitIsReportedAndLeavesTheTextAsItWas) {
             QTest::keyClicks(&pane, QStringLiteral("ok "));
             const bool typed = contentOf(pane) == Lines{"ok keep"};
             const double idle = idleSeconds();
-            std::fprintf(stderr, "reports=%d other=%d kept=%d typed=%d idle=%s\n", reports.outOfMemory,
-                         reports.other, kept, typed, idle < 0.1 ? "yes" : "no");
+            std::fprintf(stderr, "reports=%d other=%d kept=%d typed=%d idle=%s\n", reports.outOfMemory, reports.other,
+                         kept, typed, idle < 0.1 ? "yes" : "no");
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "reports=2 other=0 kept=1 typed=1 idle=yes");

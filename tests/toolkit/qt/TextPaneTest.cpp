@@ -74,7 +74,8 @@ TEST_F(TextPaneTest, OnlyLinesShownOrMeasuredAreDecoded) {
     const std::size_t before = pane.decodeCount();
     pane.appendLines(batch);
     pane.viewport()->repaint();
-    const std::size_t visible = static_cast<std::size_t>(pane.viewport()->height() / QFontMetrics(fixedFont()).lineSpacing()) + 1;
+    const std::size_t visible =
+        static_cast<std::size_t>(pane.viewport()->height() / QFontMetrics(fixedFont()).lineSpacing()) + 1;
     EXPECT_LE(pane.decodeCount() - before, visible + 1);  // the rows shown and the longest line
 
     QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);

@@ -12,7 +12,7 @@ TEST(DisplayText, ValidUtf8IsShownAsUtf8AndAnythingElseAsWindows1251) {
         {"plain ASCII\t", u"plain ASCII\t"},
         {"Путь", u"Путь"},
         {"\xcf\xf3\xf2\xfc", u"Путь"},                       // the same word in Windows-1251
-        {"\xa8\xb8\xb9\x88\x98", u"Ёё№€\uFFFD"},            // the table's odd corners
+        {"\xa8\xb8\xb9\x88\x98", u"Ёё№€\uFFFD"},             // the table's odd corners
         {"\xe2\x82\xac \xf0\x9f\x98\x80", u"€ \U0001F600"},  // three and four bytes
         {"\xc0\xaf", u"\u0410\u0407"},                       // an overlong "/" is no UTF-8
         {"\xed\xa0\x80", u"\u043d\u00a0\u0402"},             // nor is a surrogate

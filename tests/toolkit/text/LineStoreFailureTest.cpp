@@ -115,7 +115,10 @@ void checkEveryFailure(const Case& c) {
 TEST(LineStoreFailure, AFailedAllocationLeavesTheLinesAsTheyWere) {
     using Lines = std::vector<std::string>;
     const Case cases[] = {
-        {"replace one line by three", [] { return storeOf({"a", "bb", "ccc"}); },
+        {"replace one line by three",
+         [] {
+             return storeOf({"a", "bb", "ccc"});
+         },
          [] {
              return [lines = Lines{"B1", "a line longer than the room there is", "B3"}](LineStore& s) {
                  s.replace(1, 1, lines);

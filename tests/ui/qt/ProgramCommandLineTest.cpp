@@ -26,8 +26,8 @@ namespace {
 constexpr auto kBound = std::chrono::seconds(30);  // that no start may take
 
 enum class Screen { None, Offscreen, Display };  // Display: the one the test runs on
-enum class Output { Pipe, Full, Closed };         // the standard output
-enum class Errors { Pipe, Terminal };             // the standard error
+enum class Output { Pipe, Full, Closed };        // the standard output
+enum class Errors { Pipe, Terminal };            // the standard error
 
 struct Started {
     std::vector<std::string> arguments;

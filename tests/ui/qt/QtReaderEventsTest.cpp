@@ -47,8 +47,9 @@ QAccessible::UpdateHandler bridge = nullptr;
 
 void hear(QAccessibleEvent* event) {
     if (window && (event->object() == status || event->object() == pane))
-        heard.push_back({event->object(), event->type(), std::chrono::duration<double>(Clock::now() - runStarted).count(),
-                         window->Label7.caption(), window->Memo1.lineCount()});
+        heard.push_back({event->object(), event->type(),
+                         std::chrono::duration<double>(Clock::now() - runStarted).count(), window->Label7.caption(),
+                         window->Memo1.lineCount()});
     if (bridge) bridge(event);
 }
 
@@ -138,9 +139,9 @@ TEST_F(WithScreenReader, AMillionDifferingLinesAreToldOnceABatch) {
 
     std::vector<std::size_t> told;  // the pane's lines at each change it told
     for (const Heard& event : heard)
-        if (event.source == pane && (event.type == QAccessible::TextInserted || event.type == QAccessible::TextRemoved ||
-                                     event.type == QAccessible::TextUpdated ||
-                                     event.type == QAccessible::VisibleDataChanged))
+        if (event.source == pane &&
+            (event.type == QAccessible::TextInserted || event.type == QAccessible::TextRemoved ||
+             event.type == QAccessible::TextUpdated || event.type == QAccessible::VisibleDataChanged))
             told.push_back(event.lines);
     std::printf("%d lines of %zu bytes told in %zu changes\n", kLines, first.size(), told.size());
     ASSERT_GE(told.size(), 2u) << "cleared, then its lines";

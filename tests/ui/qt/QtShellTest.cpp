@@ -161,8 +161,8 @@ TEST(QtShellOnDisplay, FailedRunsLeaveTheMemoryWhereItWas) {
     if (kUnderAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer holds freed memory back in its quarantine, so resident memory "
                         "grows whatever the program does";
-    const int runs = std::max(200, std::atoi(std::getenv("ROVNEMER_FAILED_RUNS") ? std::getenv("ROVNEMER_FAILED_RUNS")
-                                                                                  : "10000"));
+    const int runs =
+        std::max(200, std::atoi(std::getenv("ROVNEMER_FAILED_RUNS") ? std::getenv("ROVNEMER_FAILED_RUNS") : "10000"));
     TempDir folder;
     auto application = startApplication();
     TForm1& form = startUp(*application);

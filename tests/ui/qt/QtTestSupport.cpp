@@ -75,7 +75,8 @@ toolkit::Bounds shownPlace(const toolkit::TForm& form, std::string_view control)
     const double scale = shownScale(form);
     const QRect place = widgetOf(form, control)->geometry();
     return {static_cast<int>(std::lround(place.left() * scale)), static_cast<int>(std::lround(place.top() * scale)),
-            static_cast<int>(std::lround(place.width() * scale)), static_cast<int>(std::lround(place.height() * scale))};
+            static_cast<int>(std::lround(place.width() * scale)),
+            static_cast<int>(std::lround(place.height() * scale))};
 }
 
 namespace {
@@ -112,11 +113,13 @@ TextRoom shownTextRoom(const toolkit::TForm& form, std::string_view control) {
     option.initFrom(widget);
     if (auto* checkBox = qobject_cast<QCheckBox*>(widget)) {
         option.text = checkBox->text();
-        return {needed(option.text), given(widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget))};
+        return {needed(option.text),
+                given(widget->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, widget))};
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
         option.text = button->text();
-        return {needed(option.text), given(widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget))};
+        return {needed(option.text),
+                given(widget->style()->subElementRect(QStyle::SE_PushButtonContents, &option, widget))};
     }
     throw std::invalid_argument("no text control named " + std::string(control));
 }

@@ -157,7 +157,8 @@ public:
 
     Extent textExtent(std::string_view control, std::string_view text) override {
         const QFontMetricsF metrics(widgetOf(form(), control)->font());
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))))),
+        return {static_cast<int>(std::ceil(
+                    metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))))),
                 static_cast<int>(std::ceil(metrics.height()))};
     }
 
@@ -226,9 +227,7 @@ private:
 
     // Keys go to the widget with the focus; while a run holds the window,
     // which then gives none the focus, to the window.
-    QWidget* keyTarget() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(form());
-    }
+    QWidget* keyTarget() const { return QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(form()); }
     std::optional<std::size_t> menuPick_;  // the item of the next context menu to pick
     std::vector<std::string> menuItems_;   // what it offered
     QPointer<QFileDialog> answered_;       // the Open dialog answered last
@@ -295,8 +294,8 @@ private:
     void dismissErrorBox() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        errorBoxShown({box->windowTitle().toStdString(), box->text().toStdString(),
-                       box->icon() == QMessageBox::Critical});
+        errorBoxShown(
+            {box->windowTitle().toStdString(), box->text().toStdString(), box->icon() == QMessageBox::Critical});
         QTest::keyClick(box, Qt::Key_Return);
     }
 
@@ -311,7 +310,8 @@ private:
         }
         // The keys walk past the items that are off: the one asked for is
         // made the active one, and Enter picks it.
-        if (*menuPick_ < static_cast<std::size_t>(items.size())) menu->setActiveAction(items[static_cast<int>(*menuPick_)]);
+        if (*menuPick_ < static_cast<std::size_t>(items.size()))
+            menu->setActiveAction(items[static_cast<int>(*menuPick_)]);
         menuPick_.reset();
         QTest::keyClick(menu, Qt::Key_Return);
     }

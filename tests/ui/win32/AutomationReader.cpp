@@ -225,7 +225,8 @@ int main() {
     if (argc < 3) return 2;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
-    nodeFromHandle = reinterpret_cast<NodeFromHandle>(reinterpret_cast<void*>(GetProcAddress(automation, "UiaNodeFromHandle")));
+    nodeFromHandle =
+        reinterpret_cast<NodeFromHandle>(reinterpret_cast<void*>(GetProcAddress(automation, "UiaNodeFromHandle")));
     propertyValue =
         reinterpret_cast<GetPropertyValue>(reinterpret_cast<void*>(GetProcAddress(automation, "UiaGetPropertyValue")));
     nodeRelease = reinterpret_cast<NodeRelease>(reinterpret_cast<void*>(GetProcAddress(automation, "UiaNodeRelease")));
@@ -237,7 +238,8 @@ int main() {
         until = argv[5];
         status = listen(argv[3].c_str(), std::atoi(argv[4].c_str()));
     } else if (argv[2] == "--follow" && argc == 6) {
-        status = follow(static_cast<DWORD>(std::strtoul(argv[3].c_str(), nullptr, 10)), argv[4].c_str(), argv[5].c_str());
+        status =
+            follow(static_cast<DWORD>(std::strtoul(argv[3].c_str(), nullptr, 10)), argv[4].c_str(), argv[5].c_str());
     } else {
         for (int i = 2; i < argc; ++i)
             writeElement(argv[i].c_str(),

@@ -46,7 +46,8 @@ std::string taken(BSTR text) {
 AccessibleReading readAccessibly(HWND control) {
     AccessibleReading reading;
     IAccessible* object = nullptr;
-    reading.found = AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object));
+    reading.found =
+        AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object));
     if (FAILED(reading.found) || !object) return reading;
     VARIANT self{};
     self.vt = VT_I4;
@@ -110,7 +111,8 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     settle();
     UnhookWinEvent(hook);
     for (const char* pane : {"Memo1", "Memo2", "Memo3"})
-        EXPECT_GT((heard[{EVENT_OBJECT_VALUECHANGE, windowOf(form, pane)}]), 0) << pane << " told that its text changed";
+        EXPECT_GT((heard[{EVENT_OBJECT_VALUECHANGE, windowOf(form, pane)}]), 0)
+            << pane << " told that its text changed";
 
     std::map<std::string, HWND> controls;
     for (const auto& control : form.controls()) controls[control->name()] = windowOf(form, control->name());
@@ -160,8 +162,7 @@ TEST(Win32Accessibility, AfterARunEveryControlReadsAsTheWindowShowsIt) {
     EXPECT_FALSE(readings.at("Memo3").state & STATE_SYSTEM_READONLY) << "the report pane is editable";
 
     // The panes' whole text, as they show it and as the run made it.
-    const std::map<std::string, std::string> made = {
-        {"Memo1", "b"}, {"Memo2", "c"}, {"Memo3", "2,\r\n" + summary(1)}};
+    const std::map<std::string, std::string> made = {{"Memo1", "b"}, {"Memo2", "c"}, {"Memo3", "2,\r\n" + summary(1)}};
     for (const auto& [pane, text] : made) {
         SCOPED_TRACE(pane);
         EXPECT_TRUE(readings.at(pane).hasValue);
@@ -233,7 +234,8 @@ TEST(Win32Accessibility, AReaderSetsTheValueOfWhatTheUserCouldTypeInto) {
         HRESULT result = E_FAIL;
         onAnotherThread([&] {
             IAccessible* object = nullptr;
-            if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))))
+            if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+                                                  reinterpret_cast<void**>(&object))))
                 return;
             VARIANT self{};
             self.vt = VT_I4;

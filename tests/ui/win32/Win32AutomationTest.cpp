@@ -245,10 +245,12 @@ TEST(Win32Automation, APaneReadsItsTextByLinesAndWordsAsItShowsThem) {
         EXPECT_EQ(textOf(word.p), "first one\r\nодин ");
         Held<ITextRangeProvider> start;
         ASSERT_EQ(word->Clone(start.out()), S_OK);
-        ASSERT_EQ(start->MoveEndpointByRange(TextPatternRangeEndpoint_End, word.p, TextPatternRangeEndpoint_Start), S_OK);
+        ASSERT_EQ(start->MoveEndpointByRange(TextPatternRangeEndpoint_End, word.p, TextPatternRangeEndpoint_Start),
+                  S_OK);
         EXPECT_EQ(textOf(start.p), "");
         int order = 0;
-        ASSERT_EQ(word->CompareEndpoints(TextPatternRangeEndpoint_End, start.p, TextPatternRangeEndpoint_End, &order), S_OK);
+        ASSERT_EQ(word->CompareEndpoints(TextPatternRangeEndpoint_End, start.p, TextPatternRangeEndpoint_End, &order),
+                  S_OK);
         EXPECT_GT(order, 0);
         BOOL same = TRUE;
         ASSERT_EQ(word->Compare(start.p, &same), S_OK);

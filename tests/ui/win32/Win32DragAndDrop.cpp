@@ -136,8 +136,7 @@ DWORD dragWithTheSystem(const Dragged& what, POINT screenPoint, bool drop) {
     DraggedData data(what);
     HeldButton source(drop);
     DWORD effect = DROPEFFECT_NONE;
-    const HRESULT result =
-        DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    const HRESULT result = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
     if (FAILED(result)) throw std::runtime_error("the system's drag and drop failed");
     return source.lastEffect();
 }

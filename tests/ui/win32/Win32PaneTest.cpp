@@ -390,8 +390,9 @@ TEST_F(Win32Pane, ContextMenuOffersWhatAppliesAndItsCommandsWork) {
     setClipboardText(L"p");
     MenuSeen seen = contextMenuOf(report, {20, 5});
     ASSERT_TRUE(seen.shown);
-    EXPECT_EQ(seen.items, (std::vector<std::wstring>{L"&Отменить\tCtrl+Z", L"&Вырезать\tCtrl+X", L"&Копировать\tCtrl+C",
-                                                    L"Вст&авить\tCtrl+V", L"&Удалить\tDel", L"Выделить &всё\tCtrl+A"}));
+    EXPECT_EQ(seen.items,
+              (std::vector<std::wstring>{L"&Отменить\tCtrl+Z", L"&Вырезать\tCtrl+X", L"&Копировать\tCtrl+C",
+                                         L"Вст&авить\tCtrl+V", L"&Удалить\tDel", L"Выделить &всё\tCtrl+A"}));
     EXPECT_EQ(seen.enabled, (std::vector<bool>{false, true, true, true, true, true}));
 
     form->Diffs.setLines({"только", "чтение"});

@@ -80,8 +80,9 @@ protected:
     void make(std::initializer_list<const char*> names) {
         for (const std::string_view name : names) {
             // Named through the wide API, whatever the system's code page.
-            const std::filesystem::path path = folder.root() / std::filesystem::path(std::u8string(
-                reinterpret_cast<const char8_t*>(name.data()), name.size() - (name.back() == '\\' ? 1 : 0)));
+            const std::filesystem::path path =
+                folder.root() / std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(name.data()),
+                                                                    name.size() - (name.back() == '\\' ? 1 : 0)));
             if (name.back() == '\\') std::filesystem::create_directory(path);
             else std::ofstream(path).close();
         }
@@ -149,7 +150,8 @@ TEST_F(Win32PathList, AReaderReadsEachRowAsTheListShowsItAndWhereItShowsIt) {
             EXPECT_EQ(row.states & (STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED), 0);
             EXPECT_TRUE(row.states & STATE_SYSTEM_SELECTABLE);
             EXPECT_EQ((row.states & STATE_SYSTEM_OFFSCREEN) != 0, i >= 8) << "eight rows in view";
-            const RECT expected{client.left, client.top + i * rowHeight, client.right, client.top + (i + 1) * rowHeight};
+            const RECT expected{client.left, client.top + i * rowHeight, client.right,
+                                client.top + (i + 1) * rowHeight};
             EXPECT_TRUE(EqualRect(&row.place, &expected)) << "row " << i << " at " << row.place.top;
         }
         // A point of the third row, and of none.
@@ -163,9 +165,12 @@ TEST_F(Win32PathList, AReaderReadsEachRowAsTheListShowsItAndWhereItShowsIt) {
             LONG direction;
             LONG from;
             std::optional<LONG> to;
-        } steps[] = {{NAVDIR_FIRSTCHILD, CHILDID_SELF, 1}, {NAVDIR_LASTCHILD, CHILDID_SELF, 11},
-                     {NAVDIR_NEXT, 3, 4},                  {NAVDIR_PREVIOUS, 3, 2},
-                     {NAVDIR_NEXT, 11, std::nullopt},      {NAVDIR_PREVIOUS, 1, std::nullopt}};
+        } steps[] = {{NAVDIR_FIRSTCHILD, CHILDID_SELF, 1},
+                     {NAVDIR_LASTCHILD, CHILDID_SELF, 11},
+                     {NAVDIR_NEXT, 3, 4},
+                     {NAVDIR_PREVIOUS, 3, 2},
+                     {NAVDIR_NEXT, 11, std::nullopt},
+                     {NAVDIR_PREVIOUS, 1, std::nullopt}};
         for (const auto& step : steps) {
             VARIANT end;
             VariantInit(&end);
@@ -206,7 +211,8 @@ TEST_F(Win32PathList, TheChosenRowIsSelectedAndFocusedWhereItIsPaintedWhileTheBo
         EXPECT_EQ(idIn(answer), 2);
         for (const LONG child : {1L, 2L}) {
             const RECT place = tell(object, child).place;
-            const COLORREF at = shown.at(place.right - listPlace.left - 3, (place.top + place.bottom) / 2 - listPlace.top);
+            const COLORREF at =
+                shown.at(place.right - listPlace.left - 3, (place.top + place.bottom) / 2 - listPlace.top);
             EXPECT_EQ(at, GetSysColor(child == 2 ? COLOR_HIGHLIGHT : COLOR_WINDOW)) << "row " << child;
         }
     });
@@ -260,17 +266,23 @@ TEST_F(Win32PathList, AnotherProgramHearsEachSuggestionWalkedAndTheBoxAgainOnceN
         std::vector<Heard> heard;
     } steps[] = {
         {"the start of a name typed", [&] { typeAndWait("l"); }, {{"show", "0", list, kBoxName, "-"}}},
-        {"Down", [&] { key(VK_DOWN); },
+        {"Down",
+         [&] { key(VK_DOWN); },
          {{"selection", "1", item, "alpha.txt", "SF"}, {"focus", "1", item, "alpha.txt", "SF"}}},
-        {"Down", [&] { key(VK_DOWN); },
+        {"Down",
+         [&] { key(VK_DOWN); },
          {{"selection", "2", item, "alpine\\", "SF"}, {"focus", "2", item, "alpine\\", "SF"}}},
-        {"Down past the last: none chosen", [&] { key(VK_DOWN); },
+        {"Down past the last: none chosen",
+         [&] { key(VK_DOWN); },
          {{"selectionremove", "2", item, "alpine\\", "-"}, {"focus", "0", text, kBoxName, "F"}}},
-        {"Up", [&] { key(VK_UP); },
+        {"Up",
+         [&] { key(VK_UP); },
          {{"selection", "2", item, "alpine\\", "SF"}, {"focus", "2", item, "alpine\\", "SF"}}},
-        {"a letter typed", [&] { typeAndWait("p"); },
+        {"a letter typed",
+         [&] { typeAndWait("p"); },
          {{"reorder", "0", list, kBoxName, "-"}, {"focus", "0", text, kBoxName, "F"}}},
-        {"Up", [&] { key(VK_UP); },
+        {"Up",
+         [&] { key(VK_UP); },
          {{"selection", "2", item, "alpine\\", "SF"}, {"focus", "2", item, "alpine\\", "SF"}}},
         {"Escape", [&] { key(VK_ESCAPE); }, {{"focus", "0", text, kBoxName, "F"}, {"hide", "0", list, kBoxName, "I"}}},
     };

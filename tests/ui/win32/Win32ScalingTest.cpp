@@ -16,7 +16,8 @@ namespace {
 
 std::map<std::string, RECT> placesOf(TForm1& form) {
     std::map<std::string, RECT> places;
-    for (const auto& control : form.controls()) places[control->name()] = placeInParent(windowOf(form, control->name()));
+    for (const auto& control : form.controls())
+        places[control->name()] = placeInParent(windowOf(form, control->name()));
     return places;
 }
 

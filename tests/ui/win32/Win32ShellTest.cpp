@@ -97,9 +97,8 @@ TEST_F(Win32Shell, MainWindowCarriesTheOneTaskbarEntryWithTheProgramsIcon) {
     EnumThreadWindows(GetCurrentThreadId(), countShownWindows, reinterpret_cast<LPARAM>(&shown));
     EXPECT_EQ(shown, 1) << "one window, so one entry";
     const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON));
-    const HANDLE resource =
-        LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                   GetSystemMetrics(SM_CYICON), LR_SHARED);
+    const HANDLE resource = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                       GetSystemMetrics(SM_CYICON), LR_SHARED);
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(icon, resource) << "the MAINICON resource";
 }
@@ -115,15 +114,16 @@ constexpr const char* kExpectedShow = "ROVNEMER_EXPECTED_SHOW";
 DWORD runWithShowCommand(const wchar_t* test, WORD show, const wchar_t* expected) {
     wchar_t program[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring commandLine = std::wstring(L"\"") + program + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
+    std::wstring commandLine =
+        std::wstring(L"\"") + program + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
     SetEnvironmentVariableW(toolkit::win32::widen(kExpectedShow).c_str(), expected);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = show;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process);
+    const BOOL started =
+        CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableW(toolkit::win32::widen(kExpectedShow).c_str(), nullptr);
     if (!started) return 1000;
     // A bound for a child that hangs, not a measure of anything.

@@ -301,7 +301,8 @@ std::optional<ShownFileDialog> shownFileDialog() {
     const auto count = types ? SendMessageW(types, CB_GETCOUNT, 0, 0) : 0;
     for (LRESULT i = 0; i < count; ++i) {
         std::wstring name(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
-        name.resize(static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
+        name.resize(
+            static_cast<std::size_t>(SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name.data()))));
         dialog.filters.push_back(toolkit::win32::narrow(name));
     }
     return dialog;
@@ -394,8 +395,7 @@ std::vector<WayToClose> waysToClose() {
     return {
         {"WM_CLOSE", [](TForm1& form) { PostMessageW(windowOf(form), WM_CLOSE, 0, 0); }},
         {"Alt+F4", [shown](TForm1& form) { whenActive(shown(form), [] { sendKey(VK_F4, Held_Alt); }); }},
-        {"the system menu's Close",
-         [shown](TForm1& form) { PostMessageW(shown(form), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"the system menu's Close", [shown](TForm1& form) { PostMessageW(shown(form), WM_SYSCOMMAND, SC_CLOSE, 0); }},
     };
 }
 
@@ -414,7 +414,6 @@ toolkit::Size shownClientSize(const toolkit::TForm& form) {
     GetClientRect(windowOf(form), &client);
     return {client.right, client.bottom};
 }
-
 
 toolkit::Bounds shownPlace(const toolkit::TForm& form, std::string_view control) {
     const RECT place = placeInParent(windowOf(form, control));
@@ -437,7 +436,6 @@ RECT placeInParent(HWND control) {
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
     return place;
 }
-
 
 namespace {
 

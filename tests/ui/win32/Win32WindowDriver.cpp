@@ -92,7 +92,8 @@ public:
         // Only the places that show results: the path boxes and buttons are
         // left to their own window procedures.
         for (const auto& control : form().controls()) {
-            if (!dynamic_cast<toolkit::TMemo*>(control.get()) && !dynamic_cast<toolkit::TLabel*>(control.get())) continue;
+            if (!dynamic_cast<toolkit::TMemo*>(control.get()) && !dynamic_cast<toolkit::TLabel*>(control.get()))
+                continue;
             Watching watching{paintCounts_, paints_[control->name()]};
             const HWND window = windowOf(form(), control->name());
             paintCounts_.watch(window, watching.count);
@@ -203,7 +204,10 @@ public:
         if (!what.remoteUrls.empty() || !what.text.empty())
             throw std::invalid_argument("only files can be dropped as WM_DROPFILES");
         const HWND window = windowOf(form());
-        act([&] { PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(newDropFiles(what.files, clientPointOf(onto))), 0); });
+        act([&] {
+            PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(newDropFiles(what.files, clientPointOf(onto))),
+                         0);
+        });
     }
 
     void clickSuggestion(std::string_view pathBox, std::size_t row) override {
@@ -212,7 +216,9 @@ public:
         RECT client{};
         GetClientRect(list, &client);
         const int rowHeight = client.bottom / static_cast<int>(std::min<std::size_t>(rows, 8));
-        act([&] { sendMouse(list, {client.right / 2, rowHeight * static_cast<int>(row) + rowHeight / 2}, MouseAction::Click); });
+        act([&] {
+            sendMouse(list, {client.right / 2, rowHeight * static_cast<int>(row) + rowHeight / 2}, MouseAction::Click);
+        });
     }
 
     std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) override {

@@ -69,9 +69,9 @@ private:
     static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
     FontMetrics* metrics_ = nullptr;
     std::array<Fixed, kTableSize> table_{};  // < 0: not measured yet
-    std::array<Fixed, 256> ascii_{};       // bytes as ASCII lines show them
-    std::array<Fixed, 256> singleByte_{};  // bytes as Windows-1251 lines show them
-    bool bytesMeasured_ = false;           // the two above
+    std::array<Fixed, 256> ascii_{};         // bytes as ASCII lines show them
+    std::array<Fixed, 256> singleByte_{};    // bytes as Windows-1251 lines show them
+    bool bytesMeasured_ = false;             // the two above
     std::unordered_map<char32_t, Fixed> map_;
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0

@@ -41,9 +41,9 @@ struct LineShape {
 LineShape shapeOf(std::string_view bytes, bool marked = true);
 
 struct Character {
-    char32_t code;          // as shown
-    std::uint8_t bytes;     // of the line it takes
-    std::uint8_t columns;   // 1, or 2 for a surrogate pair
+    char32_t code;         // as shown
+    std::uint8_t bytes;    // of the line it takes
+    std::uint8_t columns;  // 1, or 2 for a surrogate pair
 };
 
 // A line with its encoding. Byte offsets given to it are character starts.

@@ -147,10 +147,8 @@ Position Document::positionAt(std::uint64_t offset, unsigned separatorUnits) {
     std::size_t high = lines_.size() - 1;
     while (low < high) {
         const std::size_t middle = low + (high - low + 1) / 2;
-        if (lineStart(middle) + std::uint64_t{separatorUnits} * middle <= offset)
-            low = middle;
-        else
-            high = middle - 1;
+        if (lineStart(middle) + std::uint64_t{separatorUnits} * middle <= offset) low = middle;
+        else high = middle - 1;
     }
     const std::uint64_t start = lineStart(low) + std::uint64_t{separatorUnits} * low;
     return clamp({low, static_cast<std::size_t>(std::min<std::uint64_t>(offset - start, columns(low)))});

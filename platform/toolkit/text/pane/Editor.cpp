@@ -362,8 +362,8 @@ ScrollBar Editor::verticalBar() {
 ScrollBar Editor::horizontalBar() {
     const auto range = static_cast<std::uint64_t>(ceilPixels(horizontalRange()));
     const auto granule = static_cast<std::uint64_t>(std::max<std::int64_t>(1, floorPixels(advances_.average())));
-    return BarScale(range, granule).bar(range, static_cast<std::uint64_t>(width_),
-                                        static_cast<std::uint64_t>(floorPixels(left_)), granule);
+    return BarScale(range, granule)
+        .bar(range, static_cast<std::uint64_t>(width_), static_cast<std::uint64_t>(floorPixels(left_)), granule);
 }
 
 void Editor::scrollVerticallyTo(int value) {
@@ -392,22 +392,17 @@ void Editor::scrollHorizontallyTo(int value) {
 void Editor::ensureCaretVisible() {
     const std::size_t row = layout_.rowOf(caret_, caretAtRowEnd_);
     const std::size_t page = visibleRows();
-    if (row < topRow_)
-        topRow_ = row;
-    else if (row >= topRow_ + page)
-        topRow_ = row - page + 1;
+    if (row < topRow_) topRow_ = row;
+    else if (row >= topRow_ + page) topRow_ = row - page + 1;
     if (!wrap_) bringSidewaysIntoView(caretX());
 }
 
 void Editor::bringSidewaysIntoView(Fixed x) {
     const Fixed width = Fixed{std::max(1, width_ - kLeftMargin - kCaretWidth)} * kPixel;
     // Jump by a good part of the width, so that typing on does not scroll at every key.
-    if (x < left_)
-        left_ = std::max<Fixed>(0, x - width / 3);
-    else if (x > left_ + width)
-        left_ = x - width * 2 / 3;
-    else
-        return;
+    if (x < left_) left_ = std::max<Fixed>(0, x - width / 3);
+    else if (x > left_ + width) left_ = x - width * 2 / 3;
+    else return;
     settleSideways();
 }
 

@@ -58,7 +58,7 @@ struct ScrollBar {
     int maximum = 0;  // the value runs from 0 to it
     int page = 1;
     int value = 0;
-    int step = 1;     // an arrow's step
+    int step = 1;  // an arrow's step
     friend bool operator==(const ScrollBar&, const ScrollBar&) = default;
 };
 
@@ -260,7 +260,7 @@ private:
 
     bool readOnly_ = false;
     bool wrap_ = false;
-    int width_ = 0;   // the viewport's, in pixels
+    int width_ = 0;  // the viewport's, in pixels
     int height_ = 0;
 
     // Both always inside the text; with no lines, (0, 0) on the empty row.

@@ -94,12 +94,8 @@ bool Editor::replace(Position from, Position to, std::u16string_view text) {
 void Editor::act(Action action, bool extend) {
     switch (action) {
     case Action::None: break;
-    case Action::Left:
-        moveCaret(hasSelection() && !extend ? selectionStart() : before(caret_), extend);
-        break;
-    case Action::Right:
-        moveCaret(hasSelection() && !extend ? selectionEnd() : after(caret_), extend);
-        break;
+    case Action::Left: moveCaret(hasSelection() && !extend ? selectionStart() : before(caret_), extend); break;
+    case Action::Right: moveCaret(hasSelection() && !extend ? selectionEnd() : after(caret_), extend); break;
     case Action::Up: moveVertically(-1, extend); break;
     case Action::Down: moveVertically(1, extend); break;
     case Action::PageUp:
@@ -132,8 +128,7 @@ void Editor::act(Action action, bool extend) {
     case Action::Paste: perform(Command::Paste); break;
     case Action::Backspace:
     case Action::Delete:
-        if (hasSelection())
-            edit(selectionStart(), selectionEnd(), u"", Undo::Kind::Other);
+        if (hasSelection()) edit(selectionStart(), selectionEnd(), u"", Undo::Kind::Other);
         else if (const Position other = action == Action::Backspace ? before(caret_) : after(caret_); other != caret_)
             edit(other, caret_, u"", Undo::Kind::Deleting);
         break;

@@ -214,7 +214,8 @@ std::vector<Rect> Editor::boxesInView(Position from, Position to) {
         if (end > begin) box(row, span, begin, end);
     }
     // An empty span, or one of line breaks alone: where it begins.
-    if (boxes.empty() && fromRow >= top && fromRow <= last) box(fromRow, layout_.rowSpan(fromRow), from.column, from.column);
+    if (boxes.empty() && fromRow >= top && fromRow <= last)
+        box(fromRow, layout_.rowSpan(fromRow), from.column, from.column);
     return boxes;
 }
 
@@ -237,7 +238,8 @@ void Editor::paint(PaintSink& sink, int top, int bottom, bool caretShown) {
             if (const auto box = selectionRect(rowBox, origin, walk.selectedLeft(), walk.selectedRight()))
                 sink.fillSelection(*box);
             for (const Run& run : walk.runs())
-                if (!run.text.empty()) sink.drawText(origin + run.x, y + advances_.ascent(), run.text, run.advances, run.role);
+                if (!run.text.empty())
+                    sink.drawText(origin + run.x, y + advances_.ascent(), run.text, run.advances, run.role);
         } catch (const std::bad_alloc&) {
             changes_.outOfMemory = true;  // the row stays empty
         }

@@ -143,7 +143,7 @@ private:
     Point walkOn(Walked& walk, Target target);
     void walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target);
     Point startFor(Walked& walk, std::size_t column);  // a point at or before `column`
-    Point startForX(Walked& walk, Fixed x);             // a point at or before x
+    Point startForX(Walked& walk, Fixed x);            // a point at or before x
     void addPoint(Walked& walk, const Point& point) noexcept;
     Point rowStart(const RowSpan& span);
     void noteWidth(Fixed x) noexcept { widest_ = std::max(widest_, x); }
@@ -171,8 +171,8 @@ private:
     Fixed wrapWidth_ = kPixel;
     std::array<Walked, kSlots> walked_{};
     Wrapped wrapped_;
-    Fixed widest_ = 0;               // of what was walked
-    bool longestMeasured_ = false;   // or bounded
+    Fixed widest_ = 0;              // of what was walked
+    bool longestMeasured_ = false;  // or bounded
     static constexpr std::size_t kBoundedBytes = std::size_t{1} << 20;
     std::size_t boundedLine_ = static_cast<std::size_t>(-1);  // a line whose width is bounded, not measured
     Fixed bound_ = 0;

@@ -38,9 +38,7 @@ public:
     // Where the unit before the one that holds `position` begins.
     std::optional<Position> previousUnit(Position position, TextUnit unit);
     // The end of the unit that holds `position`.
-    Position unitEnd(Position position, TextUnit unit) {
-        return nextUnit(position, unit).value_or(document_.end());
-    }
+    Position unitEnd(Position position, TextUnit unit) { return nextUnit(position, unit).value_or(document_.end()); }
 
     // The unit that holds the span's start.
     Span enclosing(Span span, TextUnit unit);

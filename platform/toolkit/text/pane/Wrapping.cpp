@@ -20,7 +20,8 @@ void Layout::linesReplaced(std::size_t first, std::size_t oldCount, std::size_t 
     for (Walked& walk : walked_)
         if (walk.line != static_cast<std::size_t>(-1) && walk.line >= first) walk = Walked{};
     longestMeasured_ = false;  // the longest line may be another now
-    if (boundedLine_ != static_cast<std::size_t>(-1) && boundedLine_ >= first) boundedLine_ = static_cast<std::size_t>(-1);
+    if (boundedLine_ != static_cast<std::size_t>(-1) && boundedLine_ >= first)
+        boundedLine_ = static_cast<std::size_t>(-1);
     if (!wrapped_.current || wrapped_.unbroken) {
         wrapped_.current = false;
         return;
@@ -152,10 +153,8 @@ void Layout::wrapPiece(std::size_t bytes) {
             wrapped.firstRow.push_back(wrapped.firstRow.back() + 1 + (wrapped.breaks.size() - breaking.firstBreak));
             const std::size_t next = breaking.line + 1;
             breaking = Breaking{next, wrapped.breaks.size(), {}, {}, {}};
-            if (next < document_.lineCount())
-                wrapped.bytesAfter -= document_.bytes(next).size();
-            else
-                wrapped.inPieces = false;
+            if (next < document_.lineCount()) wrapped.bytesAfter -= document_.bytes(next).size();
+            else wrapped.inPieces = false;
         }
     } catch (const std::bad_alloc&) {
         // Each line shows unbroken, from its start: what fits of it.

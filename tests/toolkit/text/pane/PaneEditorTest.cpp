@@ -74,14 +74,14 @@ TEST(PaneEditor, KeysMoveTheCaretThroughLinesRowsAndWords) {
         Modifiers modifiers;
         Position caret;
     } steps[] = {
-        {Key::Right, kNone, {0, 1}},       {Key::End, kNone, {0, 23}},       {Key::Right, kNone, {1, 0}},
-        {Key::Left, kNone, {0, 23}},       {Key::Home, kNone, {0, 0}},       {Key::Left, kNone, {0, 0}},
-        {Key::Right, kCtrl, {0, 6}},       {Key::Right, kCtrl, {0, 10}},     {Key::Right, kCtrl, {0, 11}},
-        {Key::Right, kCtrl, {0, 18}},      {Key::Right, kCtrl, {0, 23}},     {Key::Right, kCtrl, {1, 0}},
-        {Key::Left, kCtrl, {0, 23}},       {Key::Left, kCtrl, {0, 18}},      {Key::Left, kCtrl, {0, 11}},
-        {Key::Left, kCtrl, {0, 10}},       {Key::Left, kCtrl, {0, 6}},       {Key::Left, kCtrl, {0, 0}},
-        {Key::End, kCtrl, {3, 1}},         {Key::Right, kNone, {3, 1}},      {Key::Home, kCtrl, {0, 0}},
-        {Key::Down, kNone, {1, 0}},        {Key::End, kNone, {1, 2}},        {Key::Up, kNone, {0, 2}},
+        {Key::Right, kNone, {0, 1}},  {Key::End, kNone, {0, 23}},   {Key::Right, kNone, {1, 0}},
+        {Key::Left, kNone, {0, 23}},  {Key::Home, kNone, {0, 0}},   {Key::Left, kNone, {0, 0}},
+        {Key::Right, kCtrl, {0, 6}},  {Key::Right, kCtrl, {0, 10}}, {Key::Right, kCtrl, {0, 11}},
+        {Key::Right, kCtrl, {0, 18}}, {Key::Right, kCtrl, {0, 23}}, {Key::Right, kCtrl, {1, 0}},
+        {Key::Left, kCtrl, {0, 23}},  {Key::Left, kCtrl, {0, 18}},  {Key::Left, kCtrl, {0, 11}},
+        {Key::Left, kCtrl, {0, 10}},  {Key::Left, kCtrl, {0, 6}},   {Key::Left, kCtrl, {0, 0}},
+        {Key::End, kCtrl, {3, 1}},    {Key::Right, kNone, {3, 1}},  {Key::Home, kCtrl, {0, 0}},
+        {Key::Down, kNone, {1, 0}},   {Key::End, kNone, {1, 2}},    {Key::Up, kNone, {0, 2}},
     };
     for (const auto& step : steps) {
         pane.press(step.key, step.modifiers);
@@ -195,7 +195,8 @@ TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
         if (!c.typed.empty()) pane.editor.typed(c.typed);
         EXPECT_EQ(pane.lines(), c.after) << c.name;
         EXPECT_EQ(pane.editor.caret(), c.caretAfter) << c.name;
-        const bool undoes = std::any_of(c.keys.begin(), c.keys.end(), [](const auto& key) { return key.first == Key::Z; });
+        const bool undoes =
+            std::any_of(c.keys.begin(), c.keys.end(), [](const auto& key) { return key.first == Key::Z; });
         if (!undoes) {
             EXPECT_FALSE(pane.editor.hasSelection()) << c.name;
         }
@@ -226,7 +227,9 @@ TEST(PaneEditor, PasteCutAndCopyGoThroughTheClipboard) {
     pane.editor.select({0, 2}, {0, 2});
     pane.clipboard.text = u"one\r\ntwo\nthree\rfour\t\u0411";
     pane.press(Key::V, kCtrl);
-    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"abone", "two", "three", "four\t\xd0\x91" "cd"}));
+    EXPECT_EQ(pane.lines(), (std::vector<std::string>{"abone", "two", "three",
+                                                      "four\t\xd0\x91"
+                                                      "cd"}));
     EXPECT_EQ(pane.editor.caret(), (Position{3, 6}));
     pane.press(Key::Insert, kShift);
     EXPECT_EQ(pane.lines().size(), 7u);
@@ -259,8 +262,8 @@ TEST(PaneEditor, ReadOnlyNavigatesSelectsAndCopiesButTakesNoEdit) {
     pane.setLines({"abc", "def"});
     pane.clipboard.text = u"pasted";
     const std::pair<Key, Modifiers> edits[] = {{Key::Backspace, kNone}, {Key::Delete, kNone}, {Key::Enter, kNone},
-                                               {Key::V, kCtrl},        {Key::X, kCtrl},       {Key::Z, kCtrl},
-                                               {Key::Insert, kShift},  {Key::Delete, kShift}};
+                                               {Key::V, kCtrl},         {Key::X, kCtrl},      {Key::Z, kCtrl},
+                                               {Key::Insert, kShift},   {Key::Delete, kShift}};
     for (const auto& [key, modifiers] : edits) {
         EXPECT_FALSE(pane.editor.keyPressed(key, modifiers)) << static_cast<int>(key) << " is the window's";
         EXPECT_FALSE(pane.editor.takesKey(key, modifiers));
@@ -278,8 +281,11 @@ TEST(PaneEditor, ReadOnlyNavigatesSelectsAndCopiesButTakesNoEdit) {
 TEST(PaneEditor, KeysOfTheWindowAreNotTaken) {
     Pane pane;
     pane.setLines({"text"});
-    const std::pair<Key, Modifiers> keys[] = {{Key::Other, kNone}, {Key::Enter, kCtrl}, {Key::Enter, {false, false, true}},
-                                              {Key::A, {false, false, true}}, {Key::A, kCtrlShift}};
+    const std::pair<Key, Modifiers> keys[] = {{Key::Other, kNone},
+                                              {Key::Enter, kCtrl},
+                                              {Key::Enter, {false, false, true}},
+                                              {Key::A, {false, false, true}},
+                                              {Key::A, kCtrlShift}};
     for (const auto& [key, modifiers] : keys) EXPECT_FALSE(pane.editor.keyPressed(key, modifiers));
     for (const char16_t* control : {u"\t", u"\r", u"\x1b", u"\x7f", u""}) EXPECT_FALSE(pane.editor.typed(control));
     EXPECT_EQ(pane.lines(), std::vector<std::string>{"text"});
@@ -323,7 +329,8 @@ TEST(PaneEditor, CompositionShowsAtTheCaretUntilCommitted) {
     pane.editor.select({0, 2}, {0, 2});
     pane.editor.setComposition(u"\x65e5\x672c", 1);
     RecordingSink sink;
-    EXPECT_EQ(pane.paintedRows(&sink), std::vector<std::u16string>{u"ab\x65e5\x672c" u"cd"});
+    EXPECT_EQ(pane.paintedRows(&sink), std::vector<std::u16string>{u"ab\x65e5\x672c"
+                                                                   u"cd"});
     const auto composed = std::find_if(sink.runs.begin(), sink.runs.end(),
                                        [](const PaintedRun& run) { return run.role == Role::Composition; });
     ASSERT_NE(composed, sink.runs.end());
@@ -334,7 +341,8 @@ TEST(PaneEditor, CompositionShowsAtTheCaretUntilCommitted) {
     EXPECT_EQ(pane.lines(), std::vector<std::string>{"abcd"}) << "not in the text yet";
     pane.editor.typed(u"\x65e5\x672c");
     EXPECT_TRUE(pane.editor.composition().empty());
-    EXPECT_EQ(pane.lines(), std::vector<std::string>{"ab\xe6\x97\xa5\xe6\x9c\xac" "cd"});
+    EXPECT_EQ(pane.lines(), std::vector<std::string>{"ab\xe6\x97\xa5\xe6\x9c\xac"
+                                                     "cd"});
 }
 
 TEST(PaneEditor, PaintShowsTheSelectionAndTheLineEndAsABlank) {

@@ -180,8 +180,8 @@ TEST(PaneWrap, AQuestionAboutARowNotYetLaidOutLaysOutAsFarAsIt) {
         const auto pane = laidOutPane();
         std::size_t wrong = 0;
         for (std::size_t column = 0; column <= line.size(); ++column) {
-            const auto expected = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), column) -
-                                                           starts.begin()) - 1;
+            const auto expected =
+                static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), column) - starts.begin()) - 1;
             wrong += pane->editor.rowOf({0, column}) != expected;
         }
         EXPECT_EQ(wrong, 0u) << "the row of every place, asked in order while laying out";
