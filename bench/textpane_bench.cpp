@@ -96,6 +96,53 @@ void benchMillionLines(const toolkit::LineStore& lines, bool wrap, int width) {
     }
 }
 
+// Scrolls by pages to the end, painting each page, as holding PageDown
+// would; then by the wheel, and back to the start.
+void scrollThrough(toolkit::qt::TextPane& pane) {
+    pane.setFocus();
+    auto start = Clock::now();
+    std::size_t pages = 0;
+    const std::size_t lastRow = pane.rowCount() - 1;
+    while (pane.caretRect().top() < 0 || pane.firstVisibleRow() + pane.viewport()->height() / 20 < lastRow) {
+        const std::size_t before = pane.firstVisibleRow();
+        press(pane, Qt::Key_PageDown);
+        pane.viewport()->repaint();
+        ++pages;
+        if (pane.firstVisibleRow() == before) break;
+    }
+    const double scrolled = millisecondsSince(start);
+    std::printf("  PageDown to the end: %zu pages\n", pages);
+    report("  all of them, each painted", scrolled);
+    report("  one page, on average", scrolled / static_cast<double>(pages));
+
+    start = Clock::now();
+    for (int i = 0; i < 100; ++i) {
+        QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pane.viewport(), &wheel);
+        pane.viewport()->repaint();
+    }
+    report("  one wheel step up, painted (of 100)", millisecondsSince(start) / 100);
+
+    start = Clock::now();
+    press(pane, Qt::Key_Home, Qt::ControlModifier);
+    pane.viewport()->repaint();
+    report("  Ctrl+Home and paint", millisecondsSince(start));
+}
+
+// Types ten characters where `whereKey` puts the caret, painting each.
+void typeAt(toolkit::qt::TextPane& pane, Qt::KeyboardModifiers modifiers, Qt::Key whereKey, const char* where) {
+    press(pane, whereKey, modifiers);
+    const auto start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        press(pane, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        pane.viewport()->repaint();
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "  type one character at the %s and paint (of 10)", where);
+    report(what, millisecondsSince(start) / 10);
+}
+
 void benchLongLine() {
     const std::vector<std::string> lines{numberList()};
     std::printf("one line of %zu bytes, wrap, 401 px wide:\n", lines[0].size());
@@ -109,51 +156,9 @@ void benchLongLine() {
     report("  set, show and paint", millisecondsSince(start));
     std::printf("  %zu rows\n", pane->rowCount());
 
-    // Scroll by pages to the end, painting each page, as holding PageDown would.
-    pane->setFocus();
-    start = Clock::now();
-    std::size_t pages = 0;
-    const std::size_t lastRow = pane->rowCount() - 1;
-    while (pane->caretRect().top() < 0 || pane->firstVisibleRow() + pane->viewport()->height() / 20 < lastRow) {
-        const std::size_t before = pane->firstVisibleRow();
-        press(*pane, Qt::Key_PageDown);
-        pane->viewport()->repaint();
-        ++pages;
-        if (pane->firstVisibleRow() == before) break;
-    }
-    const double scrolled = millisecondsSince(start);
-    std::printf("  PageDown to the end: %zu pages\n", pages);
-    report("  all of them, each painted", scrolled);
-    report("  one page, on average", scrolled / static_cast<double>(pages));
-
-    start = Clock::now();
-    for (int i = 0; i < 100; ++i) {
-        QWheelEvent wheel(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(pane->viewport(), &wheel);
-        pane->viewport()->repaint();
-    }
-    report("  one wheel step up, painted (of 100)", millisecondsSince(start) / 100);
-
-    start = Clock::now();
-    press(*pane, Qt::Key_Home, Qt::ControlModifier);
-    pane->viewport()->repaint();
-    report("  Ctrl+Home and paint", millisecondsSince(start));
-
-    press(*pane, Qt::Key_End, Qt::ControlModifier);
-    start = Clock::now();
-    for (int i = 0; i < 10; ++i) {
-        press(*pane, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        pane->viewport()->repaint();
-    }
-    report("  type one character at the end and paint (of 10)", millisecondsSince(start) / 10);
-    press(*pane, Qt::Key_Home, Qt::ControlModifier);
-    start = Clock::now();
-    for (int i = 0; i < 10; ++i) {
-        press(*pane, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        pane->viewport()->repaint();
-    }
-    report("  type one character at the start and paint (of 10)", millisecondsSince(start) / 10);
+    scrollThrough(*pane);
+    typeAt(*pane, Qt::ControlModifier, Qt::Key_End, "end");
+    typeAt(*pane, Qt::ControlModifier, Qt::Key_Home, "start");
 
     start = Clock::now();
     pane->resize(600, 300);

@@ -27,20 +27,6 @@ class LongRun : public ::testing::Test {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
-    // The window, with the mirror off and both paths typed in; the focus on
-    // the compare button.
-    std::unique_ptr<WindowDriver> windowFor(const std::string& first, const std::string& second) {
-        auto window = startWindow();
-        window->click("FL");
-        window->click("Edit1");
-        window->press(Key::A, Ctrl);
-        window->type(first);
-        window->press(Key::Enter);
-        window->type(second);
-        window->press(Key::Enter);
-        return window;
-    }
-
     TempDir folder;
 };
 
@@ -107,7 +93,7 @@ WhileItRan runStoppedByEscape(WindowDriver& window, SilentInput& first) {
 TEST_F(LongRun, EscapeStopsARunThatWaitsForSilentInputAndLeavesWhatItFound) {
     SilentInput first(folder);
     const std::string second = folder.write("second.txt", "a\r\nx\r\nc\r\n");
-    auto window = windowFor(first.path(), second);
+    auto window = startWindowWithPaths(first.path(), second);
     ASSERT_EQ(window->focused(), "Button1");
     const Lines report = window->lines("Memo3");
     const WhileItRan seen = runStoppedByEscape(*window, first);
@@ -166,7 +152,7 @@ TEST_F(LongRun, ExitButtonAndClosingEndTheProgramWhileAReadWaits) {
         EXPECT_EXIT(
             {
                 SilentInput first(folder);  // a named pipe has one reader: the second path is a file
-                auto window = windowFor(first.path(), folder.write("second.txt", "x\r\n"));
+                auto window = startWindowWithPaths(first.path(), folder.write("second.txt", "x\r\n"));
                 window->at(way.at, [&] {
                     std::fprintf(stderr, "ending by %s\n", way.name);
                     way.end(*window);

@@ -136,3 +136,17 @@ public:
 // A freshly started main window, shown and activated, and its driver; the
 // program was started with `startPaths`.
 std::unique_ptr<WindowDriver> startWindow(std::vector<std::string> startPaths = {});
+
+// A freshly started window, given both paths from the keyboard with the
+// mirror off, and the focus on the compare button.
+inline std::unique_ptr<WindowDriver> startWindowWithPaths(const std::string& first, const std::string& second) {
+    auto window = startWindow();
+    window->click("FL");
+    window->click("Edit1");
+    window->press(Key::A, Ctrl);
+    window->type(first);
+    window->press(Key::Enter);
+    window->type(second);
+    window->press(Key::Enter);
+    return window;
+}

@@ -109,7 +109,9 @@ TEST(LineStore, KeepsTheBufferOfALongLineHandedOverAndGoesOnAfterIt) {
     store.appendTaken(std::move(longLine));
     // The sanitizer's allocator moves a block that shrinks; the system's
     // shrinks it where it lies.
-    if (!kUnderAddressSanitizer) EXPECT_EQ(store[1].data(), buffer) << "not copied";
+    if (!kUnderAddressSanitizer) {
+        EXPECT_EQ(store[1].data(), buffer) << "not copied";
+    }
     const char* const kept = store[1].data();
     memory::LineBytes shortLine("short");
     store.appendTaken(std::move(shortLine));

@@ -184,7 +184,7 @@ TEST(Win32Automation, AnotherProgramHearsTheStatusAtTheEndOfARun) {
     EXPECT_EQ(heard.size(), 1u) << "nothing else was read out";
 }
 
-TEST(Win32Automation, APaneReadsItsTextByLinesAndWordsAsItShowsThem) {
+TEST(Win32Automation, APaneReadsItsTextByLinesAsItShowsThem) {
     RunWindow shown;
     const std::map<std::string, Lines> panes = {
         {"Memo1", {"first one", "один два"}}, {"Memo2", {"second", "три"}}, {"Memo3", {"2,4,", summary(2)}}};
@@ -210,8 +210,10 @@ TEST(Win32Automation, APaneReadsItsTextByLinesAndWordsAsItShowsThem) {
             EXPECT_EQ(walked, (Lines{lines[0] + "\r\n", lines[1]}));
         });
     }
+}
 
-    // Words, and moving the ends of a range, in the first pane.
+TEST(Win32Automation, ARangeMovesByWordsCharactersAndParagraphsAndFindsText) {
+    RunWindow shown;
     Held<IRawElementProviderSimple> element(elementOf(shown.window("Memo1")));
     onAnotherThread([&] {
         Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
@@ -311,7 +313,7 @@ TEST(Win32Automation, TheSelectionAndTheCaretsLineFollowTheKeys) {
     EXPECT_GT(lineBox.right - lineBox.left, 0);
 }
 
-TEST(Win32Automation, AReaderSelectsScrollsAndSetsTheEditablePaneOnly) {
+TEST(Win32Automation, AReaderSelectsAndScrollsAPane) {
     TempDir folder;
     StartedWindow started;
     TForm1& form = started.form;
@@ -356,9 +358,13 @@ TEST(Win32Automation, AReaderSelectsScrollsAndSetsTheEditablePaneOnly) {
     DWORD from = 0, to = 0;
     SendMessageW(pane, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(narrow(windowText(pane).substr(from, to - from)), "line 150");
+}
 
-    // The value: the whole text; set by a reader in the report pane only, as
-    // the user's edit.
+// The value: the whole text; set by a reader in the report pane only, as
+// the user's edit.
+TEST(Win32Automation, AReaderSetsTheValueOfTheEditablePaneOnly) {
+    RunWindow shown;
+    TForm1& form = shown.form;
     const struct {
         const char* pane;
         bool readOnly;

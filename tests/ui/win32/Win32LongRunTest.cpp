@@ -53,27 +53,13 @@ struct Window {
     TForm1& form;
 };
 
-// A freshly started window, given both paths from the keyboard with the
-// mirror off, and the focus on the compare button.
-std::unique_ptr<WindowDriver> windowWithPaths(const std::string& first, const std::string& second) {
-    auto window = startWindow();
-    window->click("FL");
-    window->click("Edit1");
-    window->press(Key::A, Ctrl);
-    window->type(first);
-    window->press(Key::Enter);
-    window->type(second);
-    window->press(Key::Enter);
-    return window;
-}
-
 }  // namespace
 
 TEST(Win32LongRun, TheProgramAnswersOtherProgramsWhileAReadWaits) {
     TempDir folder;
     SilentInput first(folder);
     const std::string second = folder.write("second.txt", "x\r\n");
-    auto window = windowWithPaths(first.path(), second);
+    auto window = startWindowWithPaths(first.path(), second);
 
     // Another program asks the window something while the run waits: a
     // window that does not answer within two seconds is "not responding".
@@ -97,7 +83,7 @@ TEST(Win32LongRun, NeitherTheOpenDialogNorTheContextMenuWhileAReadWaits) {
     TempDir folder;
     SilentInput first(folder);
     const std::string second = folder.write("second.txt", "a\r\n");
-    auto window = windowWithPaths(first.path(), second);
+    auto window = startWindowWithPaths(first.path(), second);
 
     bool shown = false;
     window->at(900, [&] {
@@ -170,7 +156,7 @@ TEST(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
     TempDir folder;
     SilentInput first(folder);
     const std::string second = folder.write("second.txt", "");
-    auto window = windowWithPaths(first.path(), second);
+    auto window = startWindowWithPaths(first.path(), second);
     // Empty lines, a megabyte every fifth of a second, for some seconds:
     // the progress, the megabytes read, changes several times a second.
     const auto lasting = std::chrono::milliseconds(6500);

@@ -201,6 +201,9 @@ TEST(PaneEditor, EditingKeysChangeTheLinesAndCtrlZUndoesTheLastEdit) {
             EXPECT_FALSE(pane.editor.hasSelection()) << c.name;
         }
     }
+}
+
+TEST(PaneEditor, TypedCharactersUndoAsOneAndNewContentDropsTheUndo) {
     // Typed characters undo as one, and what was undone comes back selected.
     Pane pane;
     pane.setLines({"ab"});
