@@ -18,16 +18,28 @@ void LineStore::clear() noexcept {
     size_ = byteSize_ = longest_ = 0;
 }
 
-// The room is taken from the system at once (memory::prefault): measured, a
-// run whose lines all differ goes a tenth faster.
+// The pages of reserved room are asked for a stretch ahead of the bytes, in
+// one go rather than a fault at each (memory::prefault): measured, a run
+// whose lines all differ goes a tenth faster. Only a stretch ahead, so that
+// the room a last batch leaves unfilled is never taken from the system.
+constexpr std::size_t kPrefaultAhead = std::size_t{1} << 20;
+
+void LineStore::prefaultAhead(Segment& segment) noexcept {
+    std::string& bytes = segment.bytes;
+    const std::size_t until = std::min(bytes.capacity(), bytes.size() + kPrefaultAhead);
+    if (until <= segment.prefaulted) return;
+    memory::prefault(bytes.data() + segment.prefaulted, until - segment.prefaulted);
+    segment.prefaulted = until;
+}
+
 void LineStore::reserve(std::size_t bytes, std::size_t lines) {
-    using memory::prefault;
     Segment& segment = lastSegment();
     segment.bytes.reserve(segment.bytes.size() + bytes);
     segment.ends.reserve(segment.ends.size() + lines);
-    prefault(segment.bytes.data() + segment.bytes.size(), segment.bytes.capacity() - segment.bytes.size());
-    prefault(segment.ends.data() + segment.ends.size(),
-             (segment.ends.capacity() - segment.ends.size()) * sizeof(std::size_t));
+    segment.prefaulted = segment.bytes.size();
+    prefaultAhead(segment);
+    memory::prefault(segment.ends.data() + segment.ends.size(),
+                     (segment.ends.capacity() - segment.ends.size()) * sizeof(std::size_t));
 }
 
 LineStore::Segment& LineStore::lastSegment() {
@@ -67,6 +79,8 @@ void LineStore::append(std::string_view line) {
         segment.ends.pop_back();
         throw;
     }
+    if (segment.prefaulted != 0 && segment.bytes.size() + kPrefaultAhead / 2 > segment.prefaulted)
+        prefaultAhead(segment);
     noteAppended(line.size());
 }
 

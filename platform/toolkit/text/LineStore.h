@@ -29,8 +29,9 @@ public:
     // Each of the following throws std::bad_alloc when the system has not the
     // memory; the lines are then as they were.
 
-    // Room for this many more bytes and lines before the buffers grow,
-    // taken from the system at once: for room that is about to be filled.
+    // Room for this many more bytes and lines before the buffers grow, for
+    // room that is about to be filled: its pages are asked for a stretch
+    // ahead of the lines as they come.
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     // Appends a line the caller has no more use for: a long one keeps its
@@ -50,6 +51,7 @@ private:
         std::string bytes;  // every line, without separators
         memory::LineBytes taken;
         bool holdsTaken = false;
+        std::size_t prefaulted = 0;     // bytes of `bytes` whose pages were asked for; 0: none asked
         std::vector<std::size_t> ends;  // ends[i]: offset just past line i; ascending
         const char* data() const noexcept { return holdsTaken ? taken.data() : bytes.data(); }
         std::string_view line(std::size_t index) const noexcept {
@@ -61,6 +63,7 @@ private:
     static constexpr std::size_t kTakenBytes = std::size_t{1} << 20;
 
     Segment& lastSegment();  // one that lines can be appended to
+    static void prefaultAhead(Segment& segment) noexcept;
     // Room for this many more bytes and lines in `segment`.
     static void makeRoom(Segment& segment, std::size_t bytes, std::size_t lines);
     // Into one segment of bytes, which replace() edits in place.
