@@ -109,11 +109,7 @@ private:
     // asking costs less than the faults it spares.
     void prefaultAhead(std::size_t end) noexcept {
         constexpr std::size_t kLongLine = std::size_t{1} << 20;
-        constexpr std::size_t kAhead = std::size_t{1} << 20;
-        if (capacity_ < kLongLine) return;
-        const std::size_t until = capacity_ - end > kAhead ? end + kAhead : capacity_;
-        prefault(bytes_ + prefaulted_, until - prefaulted_);
-        prefaulted_ = until;
+        if (capacity_ >= kLongLine) prefaulted_ = memory::prefaultAhead(bytes_, capacity_, prefaulted_, end);
     }
 
     static constexpr char kNoBytes[1] = {};

@@ -21,4 +21,18 @@ inline void prefault([[maybe_unused]] const void* room, [[maybe_unused]] std::si
 #endif
 }
 
+// How far ahead of what is filled the pages of a growing room are asked for.
+inline constexpr std::size_t kPrefaultAhead = std::size_t{1} << 20;
+
+// Asks for the pages of `room` (of `capacity` bytes, of which those before
+// `prefaulted` were asked for already) up to a stretch beyond `end`, and
+// returns how many are asked for now. Room that is never filled past a
+// stretch is never taken from the system.
+inline std::size_t prefaultAhead(char* room, std::size_t capacity, std::size_t prefaulted, std::size_t end) noexcept {
+    const std::size_t until = capacity - end > kPrefaultAhead ? end + kPrefaultAhead : capacity;
+    if (until <= prefaulted) return prefaulted;
+    prefault(room + prefaulted, until - prefaulted);
+    return until;
+}
+
 }  // namespace memory

@@ -22,14 +22,9 @@ void LineStore::clear() noexcept {
 // one go rather than a fault at each (memory::prefault): measured, a run
 // whose lines all differ goes a tenth faster. Only a stretch ahead, so that
 // the room a last batch leaves unfilled is never taken from the system.
-constexpr std::size_t kPrefaultAhead = std::size_t{1} << 20;
-
 void LineStore::prefaultAhead(Segment& segment) noexcept {
     std::string& bytes = segment.bytes;
-    const std::size_t until = std::min(bytes.capacity(), bytes.size() + kPrefaultAhead);
-    if (until <= segment.prefaulted) return;
-    memory::prefault(bytes.data() + segment.prefaulted, until - segment.prefaulted);
-    segment.prefaulted = until;
+    segment.prefaulted = memory::prefaultAhead(bytes.data(), bytes.capacity(), segment.prefaulted, bytes.size());
 }
 
 void LineStore::reserve(std::size_t bytes, std::size_t lines) {
@@ -79,7 +74,7 @@ void LineStore::append(std::string_view line) {
         segment.ends.pop_back();
         throw;
     }
-    if (segment.prefaulted != 0 && segment.bytes.size() + kPrefaultAhead / 2 > segment.prefaulted)
+    if (segment.prefaulted != 0 && segment.bytes.size() + memory::kPrefaultAhead / 2 > segment.prefaulted)
         prefaultAhead(segment);
     noteAppended(line.size());
 }
