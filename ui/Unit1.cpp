@@ -87,6 +87,9 @@ void TForm1::Button1Click(toolkit::TObject*) {
     ComparisonJob run(firstReader_, secondReader_, pathToOpen(Edit1.text()), pathToOpen(Edit2.text()),
                       {Memo1, Memo2, Label6, Label7, Memo3});
     application().runInBackground(run, {&Label7, {&Button2}});
+    // The run went well. A reader hears its outcome, the status and the count
+    // that ends the report, once the window takes input again.
+    Label7.readOut(Memo3.lineCount() > 0 ? Memo3.line(Memo3.lineCount() - 1) : std::string());
 }
 
 void TForm1::Button2Click(toolkit::TObject*) { application().halt(0); }

@@ -78,9 +78,11 @@ public:
     // The label is the caption of `control`, for assistive technology that
     // relates the two.
     virtual void setLabelFor(ControlPeer& control) = 0;
-    // The window's status, whose text was just set, tells assistive
-    // technology to read it out, as a polite live region's change.
-    virtual void announce() = 0;
+    // The window's status tells assistive technology to read its text out,
+    // as a polite live region's change; where readers present no live
+    // region (Orca outside web pages), as a notification of the text with
+    // `details` after it.
+    virtual void announce(std::string_view details) = 0;
 };
 
 // Setting the text reports nothing back: peerTextEdited is for the user's edits.
