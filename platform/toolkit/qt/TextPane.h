@@ -1,7 +1,7 @@
 #pragma once
-// The Qt shell of the text pane (platform/toolkit/pane): a scroll area that
-// measures its font for the core, routes keys, the mouse, the wheel, the
-// input method and the context menu to it, and paints the rows it hands
+// The Qt shell of the text pane (platform/toolkit/text/pane): a scroll area
+// that measures its font for the core, routes keys, the mouse, the wheel,
+// the input method and the context menu to it, and paints the rows it hands
 // over. Every event handler catches what the core raises: running out of
 // memory is reported once, through the failure handler, from the event loop.
 
