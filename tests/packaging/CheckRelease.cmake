@@ -146,6 +146,13 @@ foreach(file IN LISTS expected)
   endif()
 endforeach()
 
+# What Qt's own texts need to be Russian comes with it, where apt installs
+# what a package recommends.
+execute_process(COMMAND ${dpkg_deb} --field ${packages} Recommends OUTPUT_VARIABLE recommends)
+if(NOT recommends MATCHES "(^|, )qt6-translations-l10n(,|\n)")
+  message(FATAL_ERROR "the package does not recommend Qt's translations: ${recommends}")
+endif()
+
 # Made again, the package is the same bytes.
 run(cpack -G DEB -B "${SCRATCH}/package-again" WORKING_DIRECTORY "${SCRATCH}/build")
 file(GLOB again "${SCRATCH}/package-again/rovnemer_*.deb")

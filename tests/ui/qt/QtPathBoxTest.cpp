@@ -1,17 +1,44 @@
 // What only the Linux program's path boxes do: names that are no UTF-8 keep
-// their bytes from the list to the run, and the context menu is Qt's line
-// edit menu with "Обзор..." first.
+// their bytes from the list to the run, the context menu is Qt's line edit
+// menu with "Обзор..." and its key first, and Qt's own texts, there and in
+// the Open dialog, are Russian, as the window's are. The dialog leaves no
+// settings file behind.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMenu>
 
+#include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "support/TempDir.h"
 #include "ui/WindowDriver.h"
 #include "ui/WindowTexts.h"
+#include "ui/qt/QtTestSupport.h"
+
+namespace {
+
+// A text in Russian, as far as letters tell: none of it Latin. What
+// follows a tab is a key's name ("Ctrl+O"), which stays Latin.
+bool russian(const std::string& text) {
+    static const std::regex latin("[A-Za-z]");
+    return !std::regex_search(text.substr(0, text.find('\t')), latin);
+}
+
+// Every file and folder below `folder`, by path.
+std::vector<std::string> everythingIn(const QString& folder) {
+    std::vector<std::string> found;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) found.push_back(entries.next().toStdString());
+    return found;
+}
+
+}  // namespace
 
 TEST(QtPathBox, NamesThatAreNoUtf8KeepTheirBytesFromTheListToTheRun) {
     TempDir folder;
@@ -42,17 +69,40 @@ TEST(QtPathBox, NamesThatAreNoUtf8KeepTheirBytesFromTheListToTheRun) {
     EXPECT_EQ(window->lines("Memo1"), std::vector<std::string>{"НЕТ расхождений!!!"});
 }
 
-TEST(QtPathBox, TheContextMenuIsQtsLineEditMenuWithTheOpenDialogFirst) {
+TEST(QtPathBox, TheContextMenuIsQtsLineEditMenuInRussianWithTheOpenDialogAndItsKeyFirst) {
     auto window = startWindow();
-    std::vector<std::string> qtsOwn = {"Обзор..."};
+    std::vector<std::string> qtsOwn = {"Обзор...\tCtrl+O"};
     {
         QLineEdit plain;
         const std::unique_ptr<QMenu> menu(plain.createStandardContextMenu());
         for (QAction* action : menu->actions())
-            if (!action->isSeparator()) qtsOwn.push_back(action->text().toStdString());
+            if (!action->isSeparator()) qtsOwn.push_back(shownText(*action));
     }
     window->press(Key::End);
-    EXPECT_EQ(window->pickFromContextMenu("Edit1", qtsOwn.size() - 1), qtsOwn);
+    const std::vector<std::string> items = window->pickFromContextMenu("Edit1", qtsOwn.size() - 1);
+    EXPECT_EQ(items, qtsOwn);
+    for (const std::string& item : items) EXPECT_TRUE(russian(item)) << item;
     EXPECT_EQ(window->selectedText("Edit1"), kInitialPath) << "Select All, the last item, was picked";
     EXPECT_TRUE(window->takeFileDialogs().empty());
+}
+
+TEST(QtPathBox, TheOpenDialogIsRussianAndKeepsNoSettings) {
+    const QString home = QDir::homePath();
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const QString settings = (configHome ? QString::fromUtf8(configHome) : home + "/.config") + "/QtProject.conf";
+    const std::vector<std::string> before = everythingIn(home);
+    TempDir folder;
+    folder.write("alpha.txt", "a\r\n");
+    auto window = startWindow();
+    window->type(folder.path(""));
+    window->answerFileDialogs(std::nullopt);
+    window->press(Key::O, Ctrl);
+    const std::vector<FileDialog> dialogs = window->takeFileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].caption, "Открыть файл");
+    EXPECT_GE(dialogs[0].texts.size(), 5u) << "its labels and buttons";
+    for (const std::string& text : dialogs[0].texts) EXPECT_TRUE(russian(text)) << text.c_str();
+    window.reset();
+    EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
+    EXPECT_EQ(everythingIn(home), before) << "nothing written into " << home.toStdString();
 }
