@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 
 #include "support/TempDir.h"
 #include "ui/WindowDriver.h"
@@ -25,17 +25,16 @@ namespace {
 // A text in Russian, as far as letters tell: none of it Latin. What
 // follows a tab is a key's name ("Ctrl+O"), which stays Latin.
 bool russian(const std::string& text) {
-    static const std::regex latin("[A-Za-z]");
-    return !std::regex_search(text.substr(0, text.find('\t')), latin);
+    const std::string words = text.substr(0, text.find('\t'));
+    return std::none_of(words.begin(), words.end(),
+                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-// Every file and folder below `folder`, by path.
-std::vector<std::string> everythingIn(const QString& folder) {
-    std::vector<std::string> found;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext()) found.push_back(entries.next().toStdString());
-    return found;
+// A file's bytes, or that there is none.
+std::string contentOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "(none)";
+    return file.readAll().toStdString();
 }
 
 }  // namespace
@@ -87,10 +86,12 @@ TEST(QtPathBox, TheContextMenuIsQtsLineEditMenuInRussianWithTheOpenDialogAndItsK
 }
 
 TEST(QtPathBox, TheOpenDialogIsRussianAndKeepsNoSettings) {
-    const QString home = QDir::homePath();
+    // Where Qt keeps the dialog's settings; ctest's home is checked for
+    // anything else the test leaves (scripts/check-leftovers).
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const QString settings = (configHome ? QString::fromUtf8(configHome) : home + "/.config") + "/QtProject.conf";
-    const std::vector<std::string> before = everythingIn(home);
+    const QString settings =
+        (configHome ? QString::fromUtf8(configHome) : QDir::homePath() + "/.config") + "/QtProject.conf";
+    const std::string before = contentOf(settings);
     TempDir folder;
     folder.write("alpha.txt", "a\r\n");
     auto window = startWindow();
@@ -103,6 +104,5 @@ TEST(QtPathBox, TheOpenDialogIsRussianAndKeepsNoSettings) {
     EXPECT_GE(dialogs[0].texts.size(), 5u) << "its labels and buttons";
     for (const std::string& text : dialogs[0].texts) EXPECT_TRUE(russian(text)) << text.c_str();
     window.reset();
-    EXPECT_FALSE(QFile::exists(settings)) << settings.toStdString();
-    EXPECT_EQ(everythingIn(home), before) << "nothing written into " << home.toStdString();
+    EXPECT_EQ(contentOf(settings), before) << settings.toStdString();
 }
