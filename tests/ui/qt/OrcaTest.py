@@ -312,7 +312,7 @@ class OrcaReads(unittest.TestCase):
         program = self.start()
         self.said(
             program,
-            ('ctrl+o', 'Open dialog', 'File name: text.'),
+            ('ctrl+o', 'Открыть файл dialog.', 'Имя файла: text.'),
             ('Escape', 'Ровнемер frame.', FIRST_BOX),
         )
 
