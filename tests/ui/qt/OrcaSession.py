@@ -242,7 +242,7 @@ class Session:
             return []
         return data.split(SEPARATOR)[:-1]
 
-    def settle(self, quiet=1.0, seconds=120):
+    def settle(self, quiet=1.5, seconds=120):
         """Waits until Orca has done with what came: its debug log, which
         tells of every event it takes, has grown no more for `quiet`
         seconds."""

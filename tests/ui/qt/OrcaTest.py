@@ -116,9 +116,17 @@ class Program:
         self._xdotool('type', '--delay', '50', text)
         SESSION.settle()
 
+    def orca_command(self, key):
+        """A key of Orca's own, pressed once Orca has done with what came
+        before: a key that Orca answers too late goes on to the program."""
+        SESSION.settle()
+        self.keys(key)
+
     def with_orca_key(self, *keys):
-        """The keys pressed while Orca's key (Insert) is held; a key twice
-        in a row is Orca's double press."""
+        """The keys pressed while Orca's key (Insert) is held, once Orca
+        has done with what came before; a key twice in a row is Orca's
+        double press."""
+        SESSION.settle()
         self._xdotool('keydown', 'Insert')
         try:
             self._xdotool('key', '--delay', '150', *keys)
@@ -284,17 +292,22 @@ class OrcaReads(unittest.TestCase):
             ('ctrl+Home', lines[0]),
         )
         program.heard.mark()
-        program.keys('KP_Add')
+        program.orca_command('KP_Add')  # say all
         spoken = program.heard.wait_for(*lines)
         self.assertEqual([utterance for utterance in spoken if utterance], list(lines), 'each line once')
         SESSION.settle()
-        self.said(program, ('ctrl+Home', lines[0]), ('KP_Subtract', 'Entering flat review.'))
+        self.said(program, ('ctrl+Home', lines[0]))
+        program.heard.mark()
+        program.orca_command('KP_Subtract')  # flat review
+        program.heard.wait_for('Entering flat review.')
         for line in lines[1:]:
             program.heard.mark()
-            program.keys('KP_Page_Up')
+            program.orca_command('KP_Page_Up')  # the next line
             spoken = program.heard.wait_for(line)
             self.assertEqual([utterance for utterance in spoken if utterance], [line], 'nothing between the lines')
-        self.said(program, ('KP_Subtract', 'Leaving flat review.'))
+        program.heard.mark()
+        program.orca_command('KP_Subtract')
+        program.heard.wait_for('Leaving flat review.')
 
     def test_an_error_box_is_read_and_enter_on_ok_goes_back(self):
         files = Files(self)
