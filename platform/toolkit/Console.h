@@ -31,7 +31,8 @@ std::string_view consoleLineEnd();
 
 // Writes all of `bytes` to the stream as they are, or raises what
 // failConsoleWrite raises. A Windows console, which shows characters, not
-// bytes, is given the characters of the bytes read as UTF-8.
+// bytes, is given the characters of the bytes read as UTF-8: a character is
+// not to be split between two calls.
 void writeToConsole(ConsoleStream stream, std::string_view bytes);
 
 // Raises an Exception that says that the text could not be written, and
@@ -44,7 +45,8 @@ void tellOnStandardError(std::string_view text) noexcept;
 
 // Bytes for a standard stream, gathered and written in pieces, so that many
 // short texts cost few system calls; a text longer than a piece is written
-// as it is, not copied.
+// as it is, not copied. Each text goes whole into one call of
+// writeToConsole.
 class ConsoleOutput {
 public:
     explicit ConsoleOutput(ConsoleStream stream) : stream_(stream) {}

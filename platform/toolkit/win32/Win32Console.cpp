@@ -24,7 +24,6 @@ namespace {
 struct Stream {
     HANDLE handle = nullptr;  // null where there is none: every write fails
     bool console = false;     // a console, which takes characters
-    std::string unfinished;   // for a console: a character's first bytes, whose others are still to come
 };
 
 Stream streams[2];  // ConsoleStream::Output, ConsoleStream::Errors
@@ -93,30 +92,16 @@ void writeBytes(HANDLE handle, std::string_view bytes) {
     }
 }
 
-// How many bytes at the end of `text` begin a UTF-8 character whose other
-// bytes have not come yet.
-std::size_t unfinishedTail(std::string_view text) {
-    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its first byte is further back
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
-void writeCharacters(Stream& stream, std::string_view bytes) {
-    std::string text = std::move(stream.unfinished);
-    text.append(bytes);
-    const std::size_t tail = unfinishedTail(text);
-    stream.unfinished = text.substr(text.size() - tail);
-    text.resize(text.size() - tail);
+// The text's characters: what is no UTF-8 shows as U+FFFD. A text comes
+// whole from its writer, a line never split, so no character is cut in two.
+void writeCharacters(HANDLE console, std::string_view text) {
     const std::wstring characters = win32::widen(text);
     std::wstring_view rest = characters;
     while (!rest.empty()) {
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
+        DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
+        if (piece < rest.size() && IS_HIGH_SURROGATE(rest[piece - 1])) --piece;  // a character stays whole
         DWORD written = 0;
-        if (!WriteConsoleW(stream.handle, rest.data(), piece, &written, nullptr)) failWithLastError();
+        if (!WriteConsoleW(console, rest.data(), piece, &written, nullptr)) failWithLastError();
         rest.remove_prefix(written);
     }
 }
@@ -144,7 +129,7 @@ void writeToConsole(ConsoleStream which, std::string_view bytes) {
     Stream& stream = streamOf(which);
     if (!stream.handle) failConsoleWrite(systemWords(ERROR_INVALID_HANDLE));
     if (stream.console) {
-        writeCharacters(stream, bytes);
+        writeCharacters(stream.handle, bytes);
     } else {
         writeBytes(stream.handle, bytes);
     }

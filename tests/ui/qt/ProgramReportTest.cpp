@@ -127,3 +127,28 @@ TEST(ProgramReport, CtrlCEndsItAsItEndsACommand) {
     EXPECT_EQ(ended.exitCode, 128 + SIGINT);
     EXPECT_EQ(ended.output, "");
 }
+
+// The Windows program under Wine, started from a terminal, which Wine makes
+// its console, and with its output on a pipe: the console shows the
+// report's characters, the pipe gets its bytes.
+TEST(ProgramReport, TheWindowsProgramWritesToTheConsoleItIsStartedFromAndToAPipe) {
+#ifndef ROVNEMER_WINDOWS_PROGRAM
+    GTEST_SKIP() << "no Windows build given";
+#else
+    TempDir folder;
+    const std::string first = "Z:" + folder.write("a.txt", "a\r\nb\r\n");
+    const std::string second = "Z:" + folder.write("b.txt", "a\r\nc\r\n");
+    Started started{{"-r", first, second}};
+    started.program = {ROVNEMER_SOURCE_DIR "/scripts/wine-run", ROVNEMER_WINDOWS_PROGRAM};
+    started.output = Output::Terminal;
+    const Ended onConsole = runProgram(started);
+    EXPECT_EQ(onConsole.exitCode, 1);
+    EXPECT_NE(onConsole.output.find("Обнаружено всего 1 расхождений."), std::string::npos) << onConsole.output;
+    EXPECT_NE(onConsole.output.find("Обработано всего строк: 2"), std::string::npos) << onConsole.output;
+
+    started.output = Output::Pipe;
+    const Ended onPipe = runProgram(started);
+    EXPECT_EQ(onPipe.exitCode, 1);
+    EXPECT_EQ(onPipe.output, "2,\r\nОбнаружено всего 1 расхождений.\r\nОбработано всего строк: 2\r\n");
+#endif
+}
