@@ -49,7 +49,7 @@ void tellOnStandardError(std::string_view text) noexcept;
 // writeToConsole.
 class ConsoleOutput {
 public:
-    explicit ConsoleOutput(ConsoleStream stream) : stream_(stream) {}
+    explicit ConsoleOutput(ConsoleStream stream);
     ConsoleOutput(const ConsoleOutput&) = delete;
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 

@@ -30,12 +30,16 @@ void ConsoleOutput::write(std::string_view bytes) {
     }
 }
 
+ConsoleOutput::ConsoleOutput(ConsoleStream stream) : stream_(stream) { gathered_.reserve(kPiece); }
+
 void ConsoleOutput::flush() {
     if (gathered_.empty()) return;
     // Whether it is written or not, it is gone: a failure is told once.
-    const std::string text = std::move(gathered_);
-    gathered_.clear();
-    writeToConsole(stream_, text);
+    struct Emptied {
+        std::string& text;
+        ~Emptied() { text.clear(); }
+    } emptied{gathered_};
+    writeToConsole(stream_, gathered_);
 }
 
 }  // namespace toolkit
