@@ -112,12 +112,13 @@ void prepareConsoleRun() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    // Ready for Ctrl+C before it can come. A starter may have made its
+    // children ignore it; this one takes it.
+    SetConsoleCtrlHandler(endOnInterrupt, TRUE);
+    SetConsoleCtrlHandler(nullptr, FALSE);
     // Fails where the starting program has no console, and where this one
     // has one already (as under Wine, which gives it the starter's).
     AttachConsole(ATTACH_PARENT_PROCESS);
-    // A starter may have made its children ignore Ctrl+C; this one takes it.
-    SetConsoleCtrlHandler(nullptr, FALSE);
-    SetConsoleCtrlHandler(endOnInterrupt, TRUE);
     standardHandle(STD_INPUT_HANDLE, input, L"CONIN$");
     streams[0] = streamFor(STD_OUTPUT_HANDLE, output);
     streams[1] = streamFor(STD_ERROR_HANDLE, errors);

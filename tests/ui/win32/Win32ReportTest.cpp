@@ -68,6 +68,9 @@ struct Started {
     std::optional<std::string> input = {};  // bytes of a pipe whose writer goes; none: a pipe that stays silent
     // Beside the running program, given its process, until it has ended.
     std::function<void(HANDLE)> whileRunning = {};
+    // Started without a console, as the system starts a program of its
+    // windows, which then takes the console of the one that started it.
+    bool detached = false;
 };
 
 std::wstring commandLineOf(const std::vector<std::string>& arguments) {
@@ -90,8 +93,8 @@ Ended runReport(const Started& run) {
     startup.hStdError = errors.write;
     std::wstring commandLine = commandLineOf(run.arguments);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(programPaths().program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &started))
+    if (!CreateProcessW(programPaths().program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        run.detached ? DETACHED_PROCESS : 0, nullptr, nullptr, &startup, &started))
         throw std::runtime_error("cannot start the program, error " + std::to_string(GetLastError()));
     CloseHandle(started.hThread);
     Pipe::close(input.read);
@@ -249,10 +252,11 @@ TEST(Win32Report, CtrlCInTheConsoleItSharesEndsItWith130) {
     TempDir folder;
     const std::string file = folder.write("a.txt", "a\r\n");
     Started run{{"-r", "", file}};
-    run.input.reset();  // a pipe that stays silent: the run waits for it
+    run.input.reset();    // a pipe that stays silent: the run waits for it
+    run.detached = true;  // at a Ctrl+C before it took the console, it would be none of its
     run.whileRunning = [](HANDLE program) {
-        // Until the program has set itself up to take it.
-        for (int round = 0; round < 100 && WaitForSingleObject(program, 100) == WAIT_TIMEOUT; ++round)
+        // Until it has taken the console, and the Ctrl+C with it.
+        for (DWORD waited = 0; waited < kBound && WaitForSingleObject(program, 100) == WAIT_TIMEOUT; waited += 100)
             GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     };
     const Ended ended = runReport(run);
