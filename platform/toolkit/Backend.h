@@ -225,7 +225,9 @@ public:
 // What the process must be before anything else of it runs: the program's
 // main calls it first thing. On Linux, the standard descriptors that the
 // program was started without are opened on /dev/null, and every thread
-// allocates from one heap; on Windows there is nothing to do.
+// allocates from one heap; on Windows, every DLL loaded from then on is
+// looked for in the system's folder alone, never in the program's own
+// (where a planted one would be taken) nor in the current folder.
 void prepareProcess();
 
 // The backend that the program is linked with. Called once, after
