@@ -305,12 +305,14 @@ bool pressEnterOn(HWND box) {
     return true;
 }
 
-ClientPixels capture(HWND window) {
-    RECT client{};
-    GetClientRect(window, &client);
+namespace {
+
+// The pixels of `width` by `height` from the top left of a window's device
+// context, as the screen shows them; releases the context.
+ClientPixels pixelsOf(HWND window, HDC windowDc, int width, int height) {
     ClientPixels shot;
-    shot.width = client.right;
-    shot.height = client.bottom;
+    shot.width = width;
+    shot.height = height;
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     format.bmiHeader.biWidth = shot.width;
@@ -319,7 +321,6 @@ ClientPixels capture(HWND window) {
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HDC windowDc = GetDC(window);
     const HDC memory = CreateCompatibleDC(windowDc);
     const HBITMAP bitmap = CreateDIBSection(windowDc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -335,6 +336,20 @@ ClientPixels capture(HWND window) {
     DeleteDC(memory);
     ReleaseDC(window, windowDc);
     return shot;
+}
+
+}  // namespace
+
+ClientPixels capture(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    return pixelsOf(window, GetDC(window), client.right, client.bottom);
+}
+
+ClientPixels captureWithFrame(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    return pixelsOf(window, GetWindowDC(window), place.right - place.left, place.bottom - place.top);
 }
 
 namespace {

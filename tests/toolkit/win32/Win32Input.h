@@ -84,6 +84,8 @@ struct ClientPixels {
     COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 ClientPixels capture(HWND window);
+// The whole window, its frame and scroll bars too, in the same order.
+ClientPixels captureWithFrame(HWND window);
 
 std::wstring windowText(HWND window);
 // The room that a text takes in a control's font.
