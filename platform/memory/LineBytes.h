@@ -17,6 +17,7 @@
 #include <string_view>
 #include <utility>
 
+#include "CopyBytes.h"
 #include "Prefault.h"
 
 namespace memory {
@@ -62,10 +63,14 @@ public:
     // bytes are then as they were. The bytes given lie elsewhere.
     void append(std::string_view bytes) {
         if (bytes.empty()) return;
-        if (bytes.size() > capacity_ - size_) grow(bytes.size());
-        if (size_ + bytes.size() > prefaulted_) prefaultAhead(size_ + bytes.size());
-        std::memcpy(bytes_ + size_, bytes.data(), bytes.size());
+        copyBytes(roomFor(bytes.size()), bytes.data(), bytes.size());
         size_ += bytes.size();
+    }
+    // Appends the bytes, at most `most`, that `write(char* at)` puts at `at`
+    // and answers the number of: written in place, they need no copy.
+    template <typename Write>
+    void appendWritten(std::size_t most, Write write) {
+        size_ += write(roomFor(most));
     }
     void assign(std::string_view bytes) {
         clear();
@@ -89,6 +94,12 @@ public:
     }
 
 private:
+    // Where `count` bytes more may be put, past the bytes.
+    char* roomFor(std::size_t count) {
+        if (count > capacity_ - size_) grow(count);
+        if (size_ + count > prefaulted_) prefaultAhead(size_ + count);
+        return bytes_ + size_;
+    }
     // Doubling keeps the number of growths to the logarithm of the size.
     void grow(std::size_t more) {
         constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
