@@ -116,7 +116,13 @@ private:
     // differed, only every kLookEvery-th is looked at while they go on so.
     static constexpr std::uint32_t kLookEvery = 16;
     std::uint32_t differedInARow_ = 0;  // pairs read plainly that differed, since one that did not
-    bool worthLooking() const noexcept { return differedInARow_ < 2 || differedInARow_ % kLookEvery == 0; }
+    // Whether the stretch counted last stopped at a difference within the
+    // line after it: looking at that line again would find nothing, so it is
+    // read plainly at once.
+    bool nextDiffers_ = false;
+    bool worthLooking() const noexcept {
+        return !nextDiffers_ && (differedInARow_ < 2 || differedInARow_ % kLookEvery == 0);
+    }
 };
 
 std::int64_t PairReader::readAll(DifferenceSink& differences) {
@@ -128,6 +134,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // beyond the buffers; else only while that found lines last time.
         bool followStretch = agreeing;
         if (!agreeing && worthLooking()) counted = countInBuffers(followStretch);
+        nextDiffers_ = false;
         if (followStretch) counted.lines = countAgreeingStretch();
         if (counted.lines) {
             total += static_cast<std::int64_t>(counted.lines);
@@ -183,6 +190,7 @@ std::uint64_t PairReader::countAgreeingStretch() {
     // Those before it, and itself: all but one at the stretch's last byte.
     const std::uint64_t lines = carriageReturns - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
+    nextDiffers_ = agreed < limit && agreed > next;
     first_.advance(next);
     second_.advance(next);
     return lines;
