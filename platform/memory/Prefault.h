@@ -22,7 +22,7 @@ inline void prefault([[maybe_unused]] const void* room, [[maybe_unused]] std::si
 }
 
 // How far ahead of what is filled the pages of a growing room are asked for.
-inline constexpr std::size_t kPrefaultAhead = std::size_t{1} << 20;
+inline constexpr std::size_t kPrefaultAhead = std::size_t{1} << 18;
 
 // How far the pages of a room of `capacity` bytes filled up to `end` are
 // asked for: a stretch beyond, or to its end.
