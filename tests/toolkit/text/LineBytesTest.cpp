@@ -41,9 +41,9 @@ TEST(LineBytes, ALongLineKeepsItsBytesAsItGrowsIsMovedAndGivesBackItsSpareRoom) 
     ASSERT_EQ(line.size(), (std::size_t{9} << 20) + 5);
     EXPECT_EQ(firstWrongByte(line), std::string::npos);
 
-    const char* const bytes = line.data();
     line.shrinkToFit();
     EXPECT_EQ(firstWrongByte(line), std::string::npos) << "kept as it was";
+    const char* const bytes = line.data();
     memory::LineBytes moved(std::move(line));
     EXPECT_EQ(moved.data(), bytes) << "handed over, not copied";
     EXPECT_TRUE(line.empty());
