@@ -55,6 +55,7 @@ struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
     void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
+        if (places.differingPairs) places.differingPairs->differingPair(lineNumber, first.bytes, second.bytes);
         list.appendWritten(21, [&](char* at) {
             char* const end = writeDecimal(at, lineNumber);
             *end = ',';
@@ -91,9 +92,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
 
     const ReleaseAtEnd releaseAtEnd(firstReader, secondReader);
     firstReader.open();
-    checkIO();
+    checkIO(firstPath);
     secondReader.open();
-    checkIO();
+    checkIO(secondPath);
 
     Differences differences(places);
     const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
@@ -106,9 +107,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
     }
 
     firstReader.close();
-    checkIO();
+    checkIO(firstPath);
     secondReader.close();
-    checkIO();
+    checkIO(secondPath);
 
     places.linesProcessedLabel.setText(decimal(lineTotal));
     places.statusLabel.setText(kDoneStatus);

@@ -146,7 +146,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // has to fetch it, all that the buffers hold is new.
         agreeing = counted.lines && counted.agreeingToTheEnd && first_.held() != 0;
         const bool ended = first_.eof();
-        checkIO(pending_);
+        checkIO(pending_, first_.path());
         if (ended) return total;
     }
 }
@@ -198,9 +198,9 @@ std::uint64_t PairReader::countAgreeingStretch() {
 
 bool PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
-    checkIO(pending_);
+    checkIO(pending_, first_.path());
     const bool same = second_.readLineComparing(firstLine, secondLine_);
-    checkIO(pending_);
+    checkIO(pending_, second_.path());
     if (!same)
         differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
     return same;
