@@ -48,17 +48,18 @@ void TApplication::halt(int exitCode) {
     endProcess(exitCode);
 }
 
-void TApplication::runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings) {
+bool TApplication::runInBackground(std::shared_ptr<BackgroundJob> job, const BackgroundWorkSettings& settings) {
     if (working_ || !mainForm_) throw Exception("background work cannot start now");
-    WorkerThread worker(*peer_, *mainForm_, job, settings);
+    WorkerThread worker(*peer_, *mainForm_, std::move(job), settings);
     working_ = true;
     try {
-        worker.run();
+        const bool ended = worker.run();
+        working_ = false;
+        return ended;
     } catch (...) {
         working_ = false;
         throw;
     }
-    working_ = false;
 }
 
 void TApplication::guard(const std::function<void()>& handling) noexcept {
