@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kBatchBytes = 4 << 20;
 }  // namespace
 
-WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls& controls)
+WindowResults::WindowResults(toolkit::WindowTasks& window, const ResultControls& controls)
     : window_(window),
       first_(window, controls.firstFilePane),
       second_(window, controls.secondFilePane),

@@ -24,7 +24,7 @@ struct ResultControls {
 
 class WindowResults {
 public:
-    WindowResults(toolkit::WindowThread& window, const ResultControls& controls);
+    WindowResults(toolkit::WindowTasks& window, const ResultControls& controls);
     WindowResults(const WindowResults&) = delete;
     WindowResults& operator=(const WindowResults&) = delete;
 
@@ -36,7 +36,7 @@ public:
 private:
     class Pane final : public comparison::LinePane {
     public:
-        Pane(toolkit::WindowThread& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
+        Pane(toolkit::WindowTasks& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
         void clear() override;
         void appendLine(std::string_view line) override;
         void takeLine(memory::LineBytes&& line) override;
@@ -47,7 +47,7 @@ private:
         void handOverWhenFull();
         void handOverBatch();
 
-        toolkit::WindowThread& window_;
+        toolkit::WindowTasks& window_;
         toolkit::TMemo& memo_;
         toolkit::LineStore pending_;     // appended, not yet handed over
         std::size_t linesPerBatch_ = 0;  // in the last full batch handed over; 0 before one
@@ -63,7 +63,7 @@ private:
         toolkit::TLabel& label_;
     };
 
-    toolkit::WindowThread& window_;
+    toolkit::WindowTasks& window_;
     Pane first_;
     Pane second_;
     Label linesProcessed_;
