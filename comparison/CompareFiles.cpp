@@ -45,7 +45,10 @@ std::string decimal(std::int64_t value) {
 struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
-    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
+    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second, std::size_t agreeing) override {
+        if (places.differingPairs)
+            places.differingPairs->pairDiffers(first.bytes, second.bytes,
+                                               agreeingEnds(first.bytes, second.bytes, agreeing));
         appendDecimal(list, lineNumber);
         list.append(",");
         put(places.firstFilePane, first);

@@ -182,10 +182,12 @@ std::uint64_t PairReader::countAgreeingStretch() {
 void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
     checkIO();
-    const bool same = second_.readLineComparing(firstLine, secondLine_);
+    std::size_t agreeing = 0;
+    const bool same = second_.readLineComparing(firstLine, secondLine_, &agreeing);
     checkIO();
     if (!same)
-        differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
+        differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_),
+                               agreeing);
 }
 
 std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences) {

@@ -20,8 +20,11 @@ struct DifferingLine {
 // Where the pairs of lines that differ go.
 class DifferenceSink {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs.
-    virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) = 0;
+    // The pair read as number `lineNumber`, counted from 1, differs; the
+    // two lines surely agree on their first `agreeing` bytes (the reader
+    // found as much while comparing).
+    virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second,
+                            std::size_t agreeing) = 0;
 
 protected:
     ~DifferenceSink() = default;

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "AgreeingEnds.h"
 #include "platform/memory/LineBytes.h"
 
 namespace comparison {
@@ -32,12 +33,27 @@ protected:
     ~TextPlace() = default;
 };
 
+// Told where each pair of lines that differs stops agreeing, while the
+// lines are at hand: just before the first goes into the first-file pane
+// and the second into the second-file pane. The bytes are valid during the
+// call only.
+class PairPlace {
+public:
+    virtual void pairDiffers(std::string_view first, std::string_view second, const AgreeingEnds& ends) = 0;
+
+protected:
+    ~PairPlace() = default;
+};
+
 struct ResultPlaces {
     LinePane& firstFilePane;         // cleared at the start; the first file's differing lines
     LinePane& secondFilePane;        // cleared at the start; the second file's differing lines
     TextPlace& linesProcessedLabel;  // the line total, at the end
     TextPlace& statusLabel;          // "done", at the end
     LinePane& reportPane;            // two lines appended at the end; never cleared by a run
+    // Where the pairs differ, for a place that shows it; none: nothing
+    // looks for it.
+    PairPlace* differingPairs = nullptr;
 };
 
 }  // namespace comparison

@@ -19,6 +19,8 @@ void Advances::reset(FontMetrics& metrics) {
     metrics_ = &metrics;
     table_.fill(-1);
     bytesMeasured_ = false;
+    asciiPairs_ = {};
+    singleBytePairs_ = {};
     widestAscii_ = -1;
     map_.clear();
     average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
@@ -41,6 +43,23 @@ void Advances::measureBytes() {
     }
     widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
     bytesMeasured_ = true;
+}
+
+const std::vector<std::int32_t>& Advances::ofBytePairs(Encoding encoding) {
+    const std::array<Fixed, 256>& single = ofBytes(encoding);
+    std::vector<std::int32_t>& pairs = encoding == Encoding::SingleByte ? singleBytePairs_ : asciiPairs_;
+    // 512 pairs in one 32-bit sum at most.
+    constexpr Fixed kWidest = (std::int64_t{1} << 31) / 1024;
+    if (pairs.empty() && *std::max_element(single.begin(), single.end()) < kWidest) {
+        pairs.resize(256 * 256);
+        for (std::size_t pair = 0; pair < pairs.size(); ++pair)
+            pairs[pair] = static_cast<std::int32_t>(single[pair & 0xFF] + single[pair >> 8]);
+    }
+    return pairs;
+}
+
+bool Advances::sameBytesAs(Advances& other) {
+    return tabWidth_ == other.tabWidth_ && ofBytes(Encoding::SingleByte) == other.ofBytes(Encoding::SingleByte);
 }
 
 Fixed Advances::widestPrintableAscii() {

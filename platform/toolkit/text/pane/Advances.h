@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "Characters.h"
 
@@ -50,6 +51,14 @@ public:
         if (!bytesMeasured_) measureBytes();
         return encoding == Encoding::SingleByte ? singleByte_ : ascii_;
     }
+    // The advances of two bytes of such a line at once, the first byte in
+    // the low eight bits of the index: for adding a long line up two bytes
+    // a look-up. Empty where the font's advances are too wide for 32 bits'
+    // sums of a thousand bytes.
+    const std::vector<std::int32_t>& ofBytePairs(Encoding encoding);
+    // Whether `other` gives every byte of such lines the same advance, and
+    // tabs the same stops.
+    bool sameBytesAs(Advances& other);
     // The next tab stop right of x: every 8 average widths.
     Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
     Fixed average() const noexcept { return average_; }
@@ -72,6 +81,8 @@ private:
     std::array<Fixed, 256> ascii_{};         // bytes as ASCII lines show them
     std::array<Fixed, 256> singleByte_{};    // bytes as Windows-1251 lines show them
     bool bytesMeasured_ = false;             // the two above
+    std::vector<std::int32_t> asciiPairs_;   // ofBytePairs(), made when first asked for
+    std::vector<std::int32_t> singleBytePairs_;
     std::unordered_map<char32_t, Fixed> map_;
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace toolkit::pane {
 
@@ -35,6 +36,7 @@ Layout::Walked& Layout::walked(std::size_t line) {
 Point Layout::walkOn(Walked& walk, Target target) {
     if (walk.complete) return walk.reached;
     const ShownLine text = document_.shown(walk.line);
+    if (text.singleByte() && !target.reached(walk.reached)) adoptTwinsWalk(walk, text);
     Point point = walk.reached;
     if (text.singleByte()) {
         walkSingleBytes(walk, text, point, target);
@@ -55,13 +57,89 @@ Point Layout::walkOn(Walked& walk, Target target) {
     return point;
 }
 
+namespace {
+
+// Whether one of the eight bytes of `word` is a tab.
+bool holdsTab(std::uint64_t word) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t tabless = word ^ (kOnes * '\t');  // a zero byte where a tab was
+    return ((tabless - kOnes) & ~tabless & (kOnes * 0x80)) != 0;
+}
+
+// The advances of the `count` bytes (at most 1024) at `from` added up, eight
+// bytes a round, two bytes a look-up in `pairs`, or one in `advance` where
+// `pairs` is empty; false, with `width` unset, when one of them is a tab.
+bool addUp(const unsigned char* from, std::size_t count, const std::vector<std::int32_t>& pairs,
+           const std::array<Fixed, 256>& advance, Fixed& width) noexcept {
+    std::size_t i = 0;
+    Fixed sum = 0;
+    if (!pairs.empty()) {
+        const std::int32_t* pair = pairs.data();
+        std::int32_t sums[4] = {0, 0, 0, 0};
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from + i, 8);
+            if (holdsTab(word)) return false;
+            sums[0] += pair[word & 0xFFFF];
+            sums[1] += pair[(word >> 16) & 0xFFFF];
+            sums[2] += pair[(word >> 32) & 0xFFFF];
+            sums[3] += pair[word >> 48];
+        }
+        sum = Fixed{sums[0]} + sums[1] + sums[2] + sums[3];
+    }
+    for (; i < count; ++i) {
+        if (from[i] == '\t') return false;
+        sum += advance[from[i]];
+    }
+    width = sum;
+    return true;
+}
+
+}  // namespace
+
+// What the twin walked of the beginning that both lines share, where both
+// show it alike, becomes this walk's: its points, and how far it got.
+void Layout::adoptTwinsWalk(Walked& walk, const ShownLine& text) {
+    if (!twin_ || !twinMarks_ || walk.line >= twinMarks_->size()) return;
+    const Walked& theirs = twin_->walked_[walk.line % kSlots];
+    if (theirs.line != walk.line || theirs.reached.byte <= walk.reached.byte) return;
+    if (twin_->document_.knownEncoding(walk.line) != text.encoding() || !advances_.sameBytesAs(twin_->advances_))
+        return;
+    const std::size_t alike = std::min(twinMarks_->prefix(walk.line), text.size());
+    if (walk.reached.byte >= alike) return;
+    const auto end = std::upper_bound(theirs.points.begin(), theirs.points.end(), alike,
+                                      [](std::size_t byte, const Point& point) { return byte < point.byte; });
+    const Point reached = theirs.reached.byte <= alike   ? theirs.reached
+                          : end == theirs.points.begin() ? Point{}
+                                                         : *std::prev(end);
+    if (reached.byte <= walk.reached.byte) return;
+    try {
+        walk.points.assign(theirs.points.begin(), end);
+    } catch (const std::bad_alloc&) {
+        return;  // walked anew instead
+    }
+    walk.reached = reached;
+    noteWidth(reached.x);
+}
+
 // A byte is a character and a column, and a table says its advance: the
 // stretches between points that hold no tab and no target are added up at
-// once, which keeps measuring a line of megabytes to the speed of reading it.
+// once, two bytes a look-up, which keeps measuring a line of megabytes to
+// the speed of reading it.
 void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target) {
     const auto& advance = advances_.ofBytes(text.encoding());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
     const std::size_t size = text.size();
+    // The pairs' table is worth its making for long lines alone.
+    static const std::vector<std::int32_t> kNoPairs;
+    const std::vector<std::int32_t>* pairs = &kNoPairs;
+    if (size - point.byte >= kPairedBytes) {
+        try {
+            pairs = &advances_.ofBytePairs(text.encoding());
+        } catch (const std::bad_alloc&) {
+            // One byte a look-up, then.
+        }
+    }
     std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
     while (point.byte < size && !target.reached(point)) {
         if (point.column >= nextPoint) {
@@ -71,17 +149,7 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         const std::size_t end = std::min({size, nextPoint, target.column});
         const unsigned char* from = bytes + point.byte;
         const std::size_t count = end - point.byte;
-        if (!std::memchr(from, '\t', count)) {
-            Fixed sums[4] = {0, 0, 0, 0};
-            std::size_t i = 0;
-            for (; i + 4 <= count; i += 4) {
-                sums[0] += advance[from[i]];
-                sums[1] += advance[from[i + 1]];
-                sums[2] += advance[from[i + 2]];
-                sums[3] += advance[from[i + 3]];
-            }
-            for (; i < count; ++i) sums[0] += advance[from[i]];
-            const Fixed width = sums[0] + sums[1] + sums[2] + sums[3];
+        if (Fixed width = 0; addUp(from, count, *pairs, advance, width)) {
             if (point.x + width < target.x) {
                 point.x += width;
                 point.byte = point.column = end;

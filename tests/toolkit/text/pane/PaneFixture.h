@@ -31,6 +31,8 @@ public:
     std::u16string clipboardText() override { return text; }
     bool clipboardHasText() override { return !text.empty(); }
     void setClipboardText(std::u16string_view copied) override { text = copied; }
+    void partnerMoved() override { ++partnerMoves; }
+    int partnerMoves = 0;  // how often the pane followed its partner of itself
 };
 
 struct PaintedRun {
@@ -43,9 +45,18 @@ struct PaintedRun {
 class RecordingSink final : public PaintSink {
 public:
     std::vector<PaintedRun> runs;
+    std::vector<Rect> marks;
     std::vector<Rect> selections;
     std::optional<Rect> caret;
-    void fillSelection(Rect area) override { selections.push_back(area); }
+    std::string order;  // m, s and t for each mark, selection and run painted, in turn
+    void fillMark(Rect area) override {
+        marks.push_back(area);
+        order += 'm';
+    }
+    void fillSelection(Rect area) override {
+        selections.push_back(area);
+        order += 's';
+    }
     void drawText(Fixed x, int baseline, std::u16string_view text, const std::vector<Fixed>& advances,
                   Role role) override;
     void drawCaret(Rect area) override { caret = area; }
