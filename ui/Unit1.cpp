@@ -85,7 +85,7 @@ void TForm1::Edit2FileChosen(toolkit::TObject*) { stepOnFrom(Edit2); }
 // alive and can be stopped; the handler returns when it is over.
 void TForm1::Button1Click(toolkit::TObject*) {
     ComparisonJob run(firstReader_, secondReader_, pathToOpen(Edit1.text()), pathToOpen(Edit2.text()),
-                      {Memo1, Memo2, Label6, Label7, Memo3});
+                      {Memo1, Memo2, Label6, Label7, Memo3, findsMarks_});
     application().runInBackground(run, {&Label7, {&Button2}});
 }
 

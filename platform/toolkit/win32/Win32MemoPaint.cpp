@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Win32Memo.h"
+#include "platform/toolkit/text/pane/Tint.h"
 
 namespace toolkit::win32 {
 
@@ -15,7 +16,21 @@ namespace {
 class GdiPainter final : public pane::PaintSink {
 public:
     GdiPainter(HDC dc, int ascent, bool enabled)
-        : dc_(dc), ascent_(ascent), textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)) {}
+        : dc_(dc),
+          ascent_(ascent),
+          textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)),
+          tint_(CreateSolidBrush(markTint(GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE),
+                                          GetSysColor(COLOR_HIGHLIGHT), textColour_))) {}
+    ~GdiPainter() {
+        if (tint_) DeleteObject(tint_);
+    }
+    GdiPainter(const GdiPainter&) = delete;
+    GdiPainter& operator=(const GdiPainter&) = delete;
+
+    void fillMark(pane::Rect area) override {
+        const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+        FillRect(dc_, &rect, tint_ ? tint_ : GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
 
     void fillSelection(pane::Rect area) override {
         const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
@@ -45,9 +60,19 @@ public:
     void drawCaret(pane::Rect) override {}  // the system's caret shows it
 
 private:
+    // The system's highlight faded into the pane's colour (pane/Tint.h).
+    static COLORREF markTint(COLORREF base, COLORREF highlight, COLORREF text) {
+        const auto rgb = [](COLORREF colour) {
+            return pane::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+        };
+        const pane::Rgb tint = pane::markTint(rgb(base), rgb(highlight), rgb(text));
+        return RGB(tint.red, tint.green, tint.blue);
+    }
+
     HDC dc_;
     int ascent_;
     COLORREF textColour_;
+    HBRUSH tint_;  // ours; null where none could be made
     std::vector<INT> spacing_;
 };
 
