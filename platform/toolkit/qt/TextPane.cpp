@@ -142,6 +142,8 @@ void TextPane::appendMarks(PairMarks&& marks) {
     follow();
 }
 
+QColor TextPane::markTint() const { return toolkit::qt::markTint(palette()); }
+
 void TextPane::appendLine(std::string_view bytes) {
     LineStore one;
     one.append(bytes);

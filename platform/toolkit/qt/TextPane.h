@@ -56,6 +56,8 @@ public:
     void pairWith(TextPane& partner);
     // The marks of the next pairs, for both panes of the pair.
     void appendMarks(PairMarks&& marks);
+    // The colour marked text stands on, from the palette.
+    QColor markTint() const;
 
     // Modes, each settable at any time.
     void setReadOnly(bool readOnly);

@@ -34,6 +34,9 @@ public:
     void appendMarks(PairMarks&& marks) override;
 
     pane::Editor& editor() noexcept { return editor_; }
+    // The colour marked text stands on (Win32MemoPaint.cpp): the system's
+    // highlight faded into the pane's own (pane/Tint.h).
+    COLORREF markTint() const;
     // What assistive technology does to the pane: the change, after which
     // the scroll bars, the caret and the view follow, as after the user's.
     template <class Change>

@@ -13,14 +13,20 @@ namespace {
 
 // Draws what the core hands over in the system's colours; a disabled pane's
 // text is greyed, as the system's own text controls show it.
+// The system's highlight faded into `base` as far as `text` reads on it.
+COLORREF markTintOn(COLORREF base, COLORREF text) {
+    const auto rgb = [](COLORREF colour) { return pane::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)}; };
+    const pane::Rgb tint = pane::markTint(rgb(base), rgb(GetSysColor(COLOR_HIGHLIGHT)), rgb(text));
+    return RGB(tint.red, tint.green, tint.blue);
+}
+
 class GdiPainter final : public pane::PaintSink {
 public:
     GdiPainter(HDC dc, int ascent, bool enabled)
         : dc_(dc),
           ascent_(ascent),
           textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)),
-          tint_(CreateSolidBrush(markTint(GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE),
-                                          GetSysColor(COLOR_HIGHLIGHT), textColour_))) {}
+          tint_(CreateSolidBrush(markTintOn(GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE), textColour_))) {}
     ~GdiPainter() {
         if (tint_) DeleteObject(tint_);
     }
@@ -60,15 +66,6 @@ public:
     void drawCaret(pane::Rect) override {}  // the system's caret shows it
 
 private:
-    // The system's highlight faded into the pane's colour (pane/Tint.h).
-    static COLORREF markTint(COLORREF base, COLORREF highlight, COLORREF text) {
-        const auto rgb = [](COLORREF colour) {
-            return pane::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-        };
-        const pane::Rgb tint = pane::markTint(rgb(base), rgb(highlight), rgb(text));
-        return RGB(tint.red, tint.green, tint.blue);
-    }
-
     HDC dc_;
     int ascent_;
     COLORREF textColour_;
@@ -123,6 +120,8 @@ struct PaintScope {
 };
 
 }  // namespace
+
+COLORREF Win32Memo::markTint() const { return markTintOn(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)); }
 
 void Win32Memo::Metrics::reset(HFONT font) {
     font_ = font;

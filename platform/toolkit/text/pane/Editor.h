@@ -183,6 +183,19 @@ public:
     void setTogether(bool on);
     // The marked stretches of line `line`, whole characters, ascending.
     const std::vector<ColumnSpan>& markedSpans(std::size_t line);
+    // The text around `position` that is marked alike, as assistive
+    // technology reads the marks (a text attribute): within its line, a
+    // marked stretch, or what lies between two, the line break counting as
+    // marked where the line's end is. Never empty but at the text's end.
+    struct MarkRun {
+        Position begin;
+        Position end;
+        bool marked = false;
+    };
+    MarkRun markRunAt(Position position);
+    // Whether the text from `from` to `to` is marked all through (true),
+    // nowhere (false) or in part (none).
+    std::optional<bool> markedThrough(Position from, Position to);
     // The start of the marked stretch after or before `position`, across
     // lines; none at the last or the first.
     std::optional<Position> nextMark(Position position);

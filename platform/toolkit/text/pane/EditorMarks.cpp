@@ -104,6 +104,40 @@ std::optional<Position> Editor::previousMark(Position position) {
     return std::nullopt;
 }
 
+Editor::MarkRun Editor::markRunAt(Position position) {
+    position = document_.clamp(position);
+    const std::size_t line = position.line;
+    const std::size_t columns = document_.columns(line);
+    // Past the line's end: its line break, or nothing at the text's end.
+    const Position lineEnd{line, columns};
+    const Position next = line + 1 < document_.lineCount() ? Position{line + 1, 0} : lineEnd;
+    const std::vector<ColumnSpan>& spans = markedSpans(line);
+    const bool endMarked = !spans.empty() && spans.back().begin == columns && spans.back().end == columns;
+    if (position.column >= columns) return {lineEnd, next, endMarked && next != lineEnd};
+    std::size_t from = 0;
+    for (const ColumnSpan& span : spans) {
+        if (position.column < span.begin) return {{line, from}, {line, span.begin}, false};
+        if (position.column < span.end) return {{line, span.begin}, {line, span.end}, true};
+        from = std::max(from, span.end);
+    }
+    return {{line, from}, endMarked ? lineEnd : next, false};
+}
+
+std::optional<bool> Editor::markedThrough(Position from, Position to) {
+    from = document_.clamp(from);
+    to = document_.clamp(to);
+    std::optional<bool> marked;
+    for (Position at = from; at < to;) {
+        const MarkRun run = markRunAt(at);
+        if (run.end <= at) break;
+        if (marked && *marked != run.marked) return std::nullopt;
+        marked = run.marked;
+        at = run.end;
+    }
+    if (!marked) return markRunAt(from).marked;  // an empty span: as what it stands in
+    return marked;
+}
+
 // ---- Moving together
 
 Editor::View Editor::view() {
