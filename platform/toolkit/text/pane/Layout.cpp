@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace toolkit::pane {
 
 void Layout::setWrap(bool wrap, Fixed width) {
@@ -59,33 +63,47 @@ Point Layout::walkOn(Walked& walk, Target target) {
 
 namespace {
 
-// Whether one of the eight bytes of `word` is a tab.
-bool holdsTab(std::uint64_t word) noexcept {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    const std::uint64_t tabless = word ^ (kOnes * '\t');  // a zero byte where a tab was
-    return ((tabless - kOnes) & ~tabless & (kOnes * 0x80)) != 0;
-}
-
-// The advances of the `count` bytes (at most 1024) at `from` added up, eight
-// bytes a round, two bytes a look-up in `pairs`, or one in `advance` where
-// `pairs` is empty; false, with `width` unset, when one of them is a tab.
+// The advances of the `count` bytes (at most 1024) at `from` added up,
+// sixteen bytes a round, two bytes a look-up in `pairs`, or one in
+// `advance` where `pairs` is empty; false, with `width` unset, when one of
+// them is a tab. Words of 32 bits serve the 32-bit build as well as the
+// 64-bit one.
 bool addUp(const unsigned char* from, std::size_t count, const std::vector<std::int32_t>& pairs,
            const std::array<Fixed, 256>& advance, Fixed& width) noexcept {
     std::size_t i = 0;
     Fixed sum = 0;
     if (!pairs.empty()) {
         const std::int32_t* pair = pairs.data();
-        std::int32_t sums[4] = {0, 0, 0, 0};
-        for (; i + 8 <= count; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from + i, 8);
-            if (holdsTab(word)) return false;
-            sums[0] += pair[word & 0xFFFF];
-            sums[1] += pair[(word >> 16) & 0xFFFF];
-            sums[2] += pair[(word >> 32) & 0xFFFF];
-            sums[3] += pair[word >> 48];
+        std::int32_t sums[8] = {};
+#if defined(__SSE2__)
+        const __m128i tab = _mm_set1_epi8('\t');
+        __m128i tabs = _mm_setzero_si128();
+#else
+        constexpr std::uint32_t kOnes = 0x01010101u;
+        std::uint32_t tabs = 0;  // a high bit set in a byte that was a tab
+#endif
+        for (; i + 16 <= count; i += 16) {
+            std::uint32_t words[4];
+            std::memcpy(words, from + i, 16);
+#if defined(__SSE2__)
+            tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), tab));
+#else
+            for (const std::uint32_t word : words) {
+                const std::uint32_t tabless = word ^ (kOnes * '\t');
+                tabs |= (tabless - kOnes) & ~tabless;
+            }
+#endif
+            for (int w = 0; w < 4; ++w) {
+                sums[2 * w] += pair[words[w] & 0xFFFF];
+                sums[2 * w + 1] += pair[words[w] >> 16];
+            }
         }
-        sum = Fixed{sums[0]} + sums[1] + sums[2] + sums[3];
+#if defined(__SSE2__)
+        if (_mm_movemask_epi8(tabs)) return false;
+#else
+        if (tabs & (kOnes * 0x80)) return false;
+#endif
+        for (const std::int32_t part : sums) sum += part;
     }
     for (; i < count; ++i) {
         if (from[i] == '\t') return false;
