@@ -18,38 +18,76 @@ std::uint32_t sameLanes(Bytes a, Bytes b) {
 }
 #endif
 
-// How many of the n bytes at a and b agree from the first on.
-std::size_t agreeingForward(Bytes a, Bytes b, std::size_t n) noexcept {
+// How many of the n bytes at a and b agree from the first on; `before`
+// bytes before a and b may be read too.
+std::size_t agreeingForward(Bytes a, Bytes b, std::size_t n, [[maybe_unused]] std::size_t before) noexcept {
     std::size_t at = 0;
 #if defined(__SSE2__)
-    // A long line's 64 bytes a round, as memcmp goes.
+    // Where a line differs is most often near: sixteen bytes a step at
+    // first, then a long line's 64 bytes a round, as memcmp goes.
+    for (int step = 0; step < 2 && n - at >= 16; ++step, at += 16)
+        if (const std::uint32_t same = sameLanes(a + at, b + at); same != 0xFFFFu)
+            return at + static_cast<std::size_t>(std::countr_one(same));
     for (; n - at >= 64; at += 64) {
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(lanes::sixteenAt(a + at), lanes::sixteenAt(b + at)),
-                                        _mm_cmpeq_epi8(lanes::sixteenAt(a + at + 16), lanes::sixteenAt(b + at + 16))),
-                          _mm_and_si128(_mm_cmpeq_epi8(lanes::sixteenAt(a + at + 32), lanes::sixteenAt(b + at + 32)),
-                                        _mm_cmpeq_epi8(lanes::sixteenAt(a + at + 48), lanes::sixteenAt(b + at + 48))));
-        if (lanes::mask(same) != 0xFFFFu) break;
+        const std::uint32_t same = sameLanes(a + at, b + at) | sameLanes(a + at + 16, b + at + 16) << 16;
+        const std::uint32_t later = sameLanes(a + at + 32, b + at + 32) | sameLanes(a + at + 48, b + at + 48) << 16;
+        if ((same & later) != 0xFFFFFFFFu) {
+            if (same != 0xFFFFFFFFu) return at + static_cast<std::size_t>(std::countr_one(same));
+            return at + 32 + static_cast<std::size_t>(std::countr_one(later));
+        }
     }
     for (; n - at >= 16; at += 16)
         if (const std::uint32_t same = sameLanes(a + at, b + at); same != 0xFFFFu)
             return at + static_cast<std::size_t>(std::countr_one(same));
+    // The last few: the sixteen bytes that end with them, where there are.
+    if (const std::size_t left = n - at; left > 0 && at + before >= 16 - left) {
+        const std::uint32_t same = sameLanes(a + at + left - 16, b + at + left - 16) >> (16 - left);
+        return at + std::min(left, static_cast<std::size_t>(std::countr_one(same)));
+    }
 #endif
     while (at < n && a[at] == b[at]) ++at;
     return at;
 }
 
-// How many of the n bytes before aEnd and bEnd agree from the last back.
-std::size_t agreeingBackward(Bytes aEnd, Bytes bEnd, std::size_t n) noexcept {
+// How many of the n bytes before aEnd and bEnd agree from the last back;
+// `before` bytes before those n may be read too.
+std::size_t agreeingBackward(Bytes aEnd, Bytes bEnd, std::size_t n, [[maybe_unused]] std::size_t before) noexcept {
     std::size_t at = 0;  // bytes agreeing so far
 #if defined(__SSE2__)
     for (; n - at >= 16; at += 16)
         if (const std::uint32_t same = sameLanes(aEnd - at - 16, bEnd - at - 16); same != 0xFFFFu)
             return at + static_cast<std::size_t>(std::countl_one(same << 16));
+    // The first few: the sixteen bytes that begin with them, where there are.
+    if (const std::size_t left = n - at; left > 0 && left + before >= 16) {
+        const std::uint32_t same = sameLanes(aEnd - at - 16, bEnd - at - 16) << 16;
+        return at + std::min(left, static_cast<std::size_t>(std::countl_one(same)));
+    }
 #endif
     while (at < n && aEnd[-1 - static_cast<std::ptrdiff_t>(at)] == bEnd[-1 - static_cast<std::ptrdiff_t>(at)]) ++at;
     return at;
 }
+
+#if defined(__SSE2__)
+// Lines of the same length, from 16 to 128 bytes, as one block of a
+// reader holds them: the lanes that differ, sixteen at a time into one mask
+// of 128 bits, give both ends at once, without a branch a step.
+AgreeingEnds agreeingEndsOfShortLines(Bytes a, Bytes b, std::size_t n) noexcept {
+    std::uint64_t differs[2] = {0, 0};  // bit i: byte i differs
+    std::size_t at = 0;
+    for (; n - at >= 16; at += 16) differs[at / 64] |= std::uint64_t{sameLanes(a + at, b + at) ^ 0xFFFFu} << (at % 64);
+    if (at < n) {  // the last few, in the sixteen bytes that end the lines
+        const std::uint64_t last = (sameLanes(a + n - 16, b + n - 16) ^ 0xFFFFu) >> (16 - (n - at));
+        differs[at / 64] |= last << (at % 64);
+        if (at % 64 > 48) differs[1] |= last >> (64 - at % 64);
+    }
+    if (differs[0] == 0 && differs[1] == 0) return {n, 0};
+    const std::size_t first = differs[0] ? static_cast<std::size_t>(std::countr_zero(differs[0]))
+                                         : 64 + static_cast<std::size_t>(std::countr_zero(differs[1]));
+    const std::size_t last = differs[1] ? 127 - static_cast<std::size_t>(std::countl_zero(differs[1]))
+                                        : 63 - static_cast<std::size_t>(std::countl_zero(differs[0]));
+    return {first, n - 1 - last};
+}
+#endif
 
 }  // namespace
 
@@ -57,10 +95,15 @@ AgreeingEnds agreeingEnds(std::string_view first, std::string_view second, std::
     const std::size_t shorter = std::min(first.size(), second.size());
     const auto a = reinterpret_cast<Bytes>(first.data());
     const auto b = reinterpret_cast<Bytes>(second.data());
+#if defined(__SSE2__)
+    if (first.size() == second.size() && shorter >= 16 && shorter <= 128)
+        return agreeingEndsOfShortLines(a, b, shorter);
+#endif
     agreeing = std::min(agreeing, shorter);
     AgreeingEnds ends;
-    ends.prefix = agreeing + agreeingForward(a + agreeing, b + agreeing, shorter - agreeing);
-    ends.suffix = agreeingBackward(a + first.size(), b + second.size(), shorter - ends.prefix);
+    ends.prefix = agreeing + agreeingForward(a + agreeing, b + agreeing, shorter - agreeing, agreeing);
+    // Before the bytes looked at from the ends lies at least the prefix.
+    ends.suffix = agreeingBackward(a + first.size(), b + second.size(), shorter - ends.prefix, ends.prefix);
     return ends;
 }
 

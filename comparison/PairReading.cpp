@@ -86,7 +86,8 @@ DifferingLine differing(std::string_view line, memory::LineBytes& spare) {
 // every result and every failure is the same.
 class PairReader {
 public:
-    PairReader(TextLineReader& first, TextLineReader& second) : first_(first), second_(second) {}
+    PairReader(TextLineReader& first, TextLineReader& second, bool findEnds)
+        : first_(first), second_(second), findEnds_(findEnds) {}
 
     std::int64_t readAll(DifferenceSink& differences);
 
@@ -104,12 +105,17 @@ private:
 
     TextLineReader& first_;
     TextLineReader& second_;
+    const bool findEnds_;              // how far the lines of each difference agree from either end
     memory::LineBytes firstSpill_;     // the first reader's line, where it is not in its buffer
     memory::LineBytes secondLine_;     // the second reader's line, when it differs
     CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
     // Whether countAgreeingStretch found lines the last time it looked for
     // them: where lines keep differing a little way in, looking costs.
     bool stretchesFound_ = true;
+    // Bytes from the line starts on that countInBuffers found the buffers
+    // to agree on, when it found no line: where the next pair differs is
+    // looked for from there.
+    std::uint32_t agreedInBuffers_ = 0;
 };
 
 std::int64_t PairReader::readAll(DifferenceSink& differences) {
@@ -120,6 +126,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // Lines just counted that agree to the end are worth following
         // beyond the buffers; else only while that found lines last time.
         bool followStretch = agreeing;
+        agreedInBuffers_ = 0;
         if (!agreeing) counted = countInBuffers(followStretch);
         if (followStretch) counted.lines = countAgreeingStretch();
         if (counted.lines) {
@@ -143,7 +150,10 @@ PairReader::Counted PairReader::countInBuffers(bool& agreeingBeyond) {
     const std::uint32_t held = std::min(first_.held(), second_.held());
     const EqualLines equal = equalLines(first_.heldBytes(), second_.heldBytes(), held);
     agreeingBeyond = equal.count == 0 && equal.agree == held && stretchesFound_;
-    if (equal.count == 0) return {};
+    if (equal.count == 0) {
+        agreedInBuffers_ = equal.agree;
+        return {};
+    }
     first_.advance(equal.bytes);
     second_.advance(equal.bytes);
     return {equal.count, equal.agree == held};
@@ -182,16 +192,16 @@ std::uint64_t PairReader::countAgreeingStretch() {
 void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
     checkIO();
-    std::size_t agreeing = 0;
-    const bool same = second_.readLineComparing(firstLine, secondLine_, &agreeing);
+    AgreeingEnds ends;
+    const bool same = second_.readLineComparing(firstLine, secondLine_, findEnds_ ? &ends : nullptr, agreedInBuffers_);
     checkIO();
     if (!same)
         differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_),
-                               agreeing);
+                               findEnds_ ? &ends : nullptr);
 }
 
-std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences) {
-    return PairReader(first, second).readAll(differences);
+std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences, bool findEnds) {
+    return PairReader(first, second, findEnds).readAll(differences);
 }
 
 }  // namespace comparison

@@ -20,11 +20,11 @@ struct DifferingLine {
 // Where the pairs of lines that differ go.
 class DifferenceSink {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs; the
-    // two lines surely agree on their first `agreeing` bytes (the reader
-    // found as much while comparing).
+    // The pair read as number `lineNumber`, counted from 1, differs; `ends`
+    // tells how far its lines agree from either end, where they were asked
+    // for (readPairs), and is null otherwise.
     virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second,
-                            std::size_t agreeing) = 0;
+                            const AgreeingEnds* ends) = 0;
 
 protected:
     ~DifferenceSink() = default;
@@ -36,7 +36,9 @@ protected:
 // and where they come are those of doing exactly that. Stretches on which
 // both inputs agree are counted instead of read line by line, but each
 // reader still asks the system for the same blocks, in the same order. Both
-// readers must be open. Answers the number of pairs read.
-std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences);
+// readers must be open. Answers the number of pairs read. With `findEnds`,
+// each difference comes with how far its lines agree from either end.
+std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences,
+                       bool findEnds = false);
 
 }  // namespace comparison

@@ -12,14 +12,13 @@ bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 
 
 }  // namespace
 
-void MarkFinder::find(std::string_view first, std::string_view second, std::size_t prefix, std::size_t suffix,
-                      PairMarks& marks) {
+// Lines short enough, with enough between their ends, compared character
+// by character.
+void MarkFinder::findFinely(std::string_view first, std::string_view second, std::size_t prefix, std::size_t suffix,
+                            PairMarks& marks) {
     const std::size_t firstBetween = first.size() - prefix - suffix;
     const std::size_t secondBetween = second.size() - prefix - suffix;
-    // One character against one, or nothing against something, is as fine
-    // as it gets: the one stretch.
-    const bool worthComparing = firstBetween > 0 && secondBetween > 0 && (firstBetween > 1 || secondBetween > 1) &&
-                                first.size() <= kMostLine && second.size() <= kMostLine &&
+    const bool worthComparing = first.size() <= kMostLine && second.size() <= kMostLine &&
                                 firstBetween <= kMostBetween && secondBetween <= kMostBetween;
     if (!worthComparing) {
         marks.append(prefix, suffix);

@@ -28,9 +28,22 @@ public:
     // the lines agree from their beginnings and from their ends, without
     // overlapping. Throws std::bad_alloc as PairMarks::append does.
     void find(std::string_view first, std::string_view second, std::size_t prefix, std::size_t suffix,
-              PairMarks& marks);
+              PairMarks& marks) {
+        const std::size_t firstBetween = first.size() - prefix - suffix;
+        const std::size_t secondBetween = second.size() - prefix - suffix;
+        // One character against one, or nothing against something, is as
+        // fine as it gets: the one stretch.
+        if (firstBetween + secondBetween <= 2 || firstBetween == 0 || secondBetween == 0) {
+            marks.append(prefix, suffix);
+            return;
+        }
+        findFinely(first, second, prefix, suffix, marks);
+    }
 
 private:
+    void findFinely(std::string_view first, std::string_view second, std::size_t prefix, std::size_t suffix,
+                    PairMarks& marks);
+
     // What lies between the agreeing ends of one line, a character at a
     // time: its codes, and where each begins (one more: the end).
     struct Side {

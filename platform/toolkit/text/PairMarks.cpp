@@ -1,18 +1,22 @@
 #include "PairMarks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace toolkit {
 
 namespace {
 
-void put(std::string& bytes, std::uint64_t number) {
+// Writes `number` at `at`, 7 bits a byte, the last with its high bit clear;
+// past what it wrote.
+char* put(char* at, std::uint64_t number) noexcept {
     while (number >= 0x80) {
-        bytes += static_cast<char>(0x80 | (number & 0x7F));
+        *at++ = static_cast<char>(0x80 | (number & 0x7F));
         number >>= 7;
     }
-    bytes += static_cast<char>(number);
+    *at++ = static_cast<char>(number);
+    return at;
 }
 
 std::uint64_t take(const char*& at) noexcept {
@@ -43,35 +47,30 @@ PairMarks::Piece& PairMarks::lastPiece() {
     return pieces_.back();
 }
 
-void PairMarks::beginRecord(Piece& piece) {
-    if (piece.count % kStride == 0) piece.starts.push_back(static_cast<std::uint32_t>(piece.bytes.size()));
+void PairMarks::Piece::reserve(std::size_t room) {
+    if (bytes.size() - size >= room) return;
+    bytes.resize(std::max({bytes.size() * 2, size + room, std::size_t{256}}));
 }
-
-void PairMarks::append(std::size_t prefix, std::size_t suffix) { append(prefix, suffix, {}); }
 
 void PairMarks::append(std::size_t prefix, std::size_t suffix, const std::vector<PairStretch>& stretches) {
     Piece& piece = lastPiece();
-    const std::size_t bytes = piece.bytes.size();
-    const std::size_t starts = piece.starts.size();
-    try {
-        beginRecord(piece);
-        put(piece.bytes, prefix);
-        put(piece.bytes, std::uint64_t{suffix} * 2 + (stretches.empty() ? 0 : 1));
-        if (!stretches.empty()) {
-            put(piece.bytes, stretches.size());
-            std::size_t at = prefix;  // in the first line
-            for (const PairStretch& stretch : stretches) {
-                put(piece.bytes, stretch.first.begin - at);
-                put(piece.bytes, stretch.first.end - stretch.first.begin);
-                put(piece.bytes, stretch.second.end - stretch.second.begin);
-                at = stretch.first.end;
-            }
+    // Room first, so that the record goes in whole or not at all: 10 bytes
+    // at most a number.
+    constexpr std::size_t kMostBytes = 10;
+    piece.reserve((2 + (stretches.empty() ? 0 : 1 + 3 * stretches.size())) * kMostBytes);
+    if (piece.count % kStride == 0) piece.starts.push_back(static_cast<std::uint32_t>(piece.size));
+    char* at = piece.bytes.data() + piece.size;
+    at = put(put(at, prefix), std::uint64_t{suffix} * 2 + (stretches.empty() ? 0 : 1));
+    if (!stretches.empty()) {
+        at = put(at, stretches.size());
+        std::size_t after = prefix;  // in the first line
+        for (const PairStretch& stretch : stretches) {
+            at = put(at, stretch.first.begin - after);
+            at = put(put(at, stretch.first.end - stretch.first.begin), stretch.second.end - stretch.second.begin);
+            after = stretch.first.end;
         }
-    } catch (...) {
-        piece.bytes.resize(bytes);
-        piece.starts.resize(starts);
-        throw;
     }
+    piece.size = static_cast<std::size_t>(at - piece.bytes.data());
     ++piece.count;
     ++size_;
 }
@@ -90,8 +89,10 @@ void PairMarks::append(PairMarks&& marks) {
 
 void PairMarks::shrinkToFit() {
     if (pieces_.empty()) return;
-    pieces_.back().bytes.shrink_to_fit();
-    pieces_.back().starts.shrink_to_fit();
+    Piece& piece = pieces_.back();
+    piece.bytes.resize(piece.size);
+    piece.bytes.shrink_to_fit();
+    piece.starts.shrink_to_fit();
 }
 
 std::size_t PairMarks::byteSize() const noexcept {

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace toolkit {
@@ -42,7 +41,20 @@ public:
 
     // The next pair: its lines agree on their first `prefix` bytes and on
     // their last `suffix`, which overlap in neither, and differ between.
-    void append(std::size_t prefix, std::size_t suffix);
+    // Most pairs take two bytes, written here at once.
+    void append(std::size_t prefix, std::size_t suffix) {
+        if (prefix < 0x80 && suffix < 0x40 && !pieces_.empty()) {
+            Piece& piece = pieces_.back();
+            if (piece.count % kStride != 0 && piece.bytes.size() - piece.size >= 2) {
+                piece.bytes[piece.size++] = static_cast<char>(prefix);
+                piece.bytes[piece.size++] = static_cast<char>(suffix * 2);
+                ++piece.count;
+                ++size_;
+                return;
+            }
+        }
+        append(prefix, suffix, {});
+    }
     // The same, with its stretches as a comparison of the characters between
     // found them: ascending, each inside what `prefix` and `suffix` leave,
     // with agreeing bytes between them (the same in both lines).
@@ -69,13 +81,15 @@ private:
     struct Piece {
         std::size_t first = 0;              // the index of its first pair
         std::size_t count = 0;              // pairs
-        std::string bytes;                  // the records
+        std::vector<char> bytes;            // the records: `size` bytes of them, the rest room
+        std::size_t size = 0;               // <= bytes.size()
         std::vector<std::uint32_t> starts;  // starts[i]: where record i * kStride begins
+        // Room for this many bytes more; throws std::bad_alloc, changing nothing.
+        void reserve(std::size_t room);
     };
     static constexpr std::size_t kStride = 64;  // pairs between starts
 
     Piece& lastPiece();
-    void beginRecord(Piece& piece);
     const char* record(std::size_t index) const;
 
     std::vector<Piece> pieces_;
