@@ -1,12 +1,13 @@
 # Builds the Windows installer from the installer description, the program
 # and its icon:
 #   cmake -DWIXL=... -DMSIBUILD=... -DDESCRIPTION=rovnemer.wxs -DPROGRAM=rovnemer.exe
-#         -DICON=rovnemer.ico -DVERSION=1.0.0 -DUPGRADE_CODE=... -DOUTPUT=rovnemer.msi
+#         -DICON=rovnemer.ico -DLICENSE_FILE=LICENSE.txt -DNOTICES_FILE=NOTICES.txt
+#         -DVERSION=1.0.0 -DUPGRADE_CODE=... -DOUTPUT=rovnemer.msi
 #         -P MakeInstaller.cmake
 # wixl writes texts in its own code page only, so the names and the message
 # the user sees are put in afterwards with msibuild, in the Cyrillic code
 # page; so is what wixl cannot say at all.
-foreach(argument WIXL MSIBUILD DESCRIPTION PROGRAM ICON VERSION UPGRADE_CODE OUTPUT)
+foreach(argument WIXL MSIBUILD DESCRIPTION PROGRAM ICON LICENSE_FILE NOTICES_FILE VERSION UPGRADE_CODE OUTPUT)
   if(NOT DEFINED ${argument})
     message(FATAL_ERROR "MakeInstaller.cmake: -D${argument}=... is missing.")
   endif()
@@ -25,8 +26,10 @@ file(MAKE_DIRECTORY "${folder}")
 get_filename_component(program_folder "${PROGRAM}" DIRECTORY)
 get_filename_component(program_name "${PROGRAM}" NAME)
 file(RELATIVE_PATH icon_path "${program_folder}" "${ICON}")
-execute_process(COMMAND "${WIXL}" --arch x86 -D "Program=${program_name}" -D "Icon=${icon_path}" -o "${OUTPUT}.new"
-                        "${DESCRIPTION}"
+file(RELATIVE_PATH license_path "${program_folder}" "${LICENSE_FILE}")
+file(RELATIVE_PATH notices_path "${program_folder}" "${NOTICES_FILE}")
+execute_process(COMMAND "${WIXL}" --arch x86 -D "Program=${program_name}" -D "Icon=${icon_path}"
+                        -D "License=${license_path}" -D "Notices=${notices_path}" -o "${OUTPUT}.new" "${DESCRIPTION}"
                 WORKING_DIRECTORY "${program_folder}" RESULT_VARIABLE failed ERROR_VARIABLE messages)
 if(failed)
   message(FATAL_ERROR "wixl failed:\n${messages}")

@@ -42,8 +42,6 @@ public:
         }
     }
 
-    TForm* mainForm() const { return mainForm_.get(); }
-
     // Shows the main window as the start-up show command asks and takes
     // events until the quit request comes.
     void run();

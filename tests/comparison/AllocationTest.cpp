@@ -1,41 +1,15 @@
 // What a run allocates does not grow with its lines: no allocation per line,
 // whether the lines are equal or differ. Every allocation of the process is
-// counted, so this test has a program of its own: those of new, and the
-// program's own calls of malloc and realloc (linked with --wrap), through
-// which long lines grow.
+// counted (CountedAllocations.h), so this test has a program of its own.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
+#include <string>
 
+#include "CountedAllocations.h"
 #include "comparison/CompareFiles.h"
 #include "support/ScriptedFiles.h"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-extern "C" {
-void* __real_malloc(std::size_t size);
-void* __real_realloc(void* memory, std::size_t size);
-void* __wrap_malloc(std::size_t size) {
-    ++allocations;
-    return __real_malloc(size);
-}
-void* __wrap_realloc(void* memory, std::size_t size) {
-    ++allocations;
-    return __real_realloc(memory, size);
-}
-}
-
-void* operator new(std::size_t size) {
-    if (void* memory = std::malloc(size ? size : 1)) return memory;  // counted there
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -57,9 +31,9 @@ std::size_t allocationsOfARun(const std::string& first, const std::string& secon
     CountingPane pane;
     IgnoringText text;
     comparison::TextLineReader firstReader, secondReader;
-    const std::size_t before = allocations;
+    const std::size_t before = counted::allocationsSoFar();
     comparison::compareFiles(firstReader, secondReader, "first", "second", {pane, pane, text, text, pane});
-    const std::size_t made = allocations - before;
+    const std::size_t made = counted::allocationsSoFar() - before;
     scripted::reset();
     return made;
 }

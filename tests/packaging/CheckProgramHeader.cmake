@@ -2,7 +2,7 @@
 # large-address aware (4 GiB of address space on 64-bit Windows instead of
 # 2), data execution prevention (NX compatible), address space layout
 # randomisation (dynamic base, with the relocations that let the system move
-# the image), and no symbols left in it:
+# the image), guarded stack frames, and no symbols left in it:
 #   cmake -DEXE=path/to/program.exe -P CheckProgramHeader.cmake
 
 if(NOT EXISTS "${EXE}")
@@ -71,7 +71,16 @@ if(relocations EQUAL 0)
   string(APPEND problems "\n  no base relocations, so the system cannot move it")
 endif()
 
+# The stack protector's check, which a guarded frame calls when its guard
+# was overwritten, is linked in only where code calls it: its message is in
+# the program then. No symbol tells it, the program being stripped.
+file(STRINGS "${EXE}" smashing REGEX "stack smashing detected" LIMIT_COUNT 1)
+if(NOT smashing)
+  string(APPEND problems "\n  no stack protector: nothing calls its check")
+endif()
+
 if(problems)
   message(FATAL_ERROR "${EXE}:${problems}")
 endif()
-message(STATUS "${EXE}: large-address aware, NX compatible, dynamic base with ${relocations} bytes of relocations, stripped")
+message(STATUS "${EXE}: large-address aware, NX compatible, dynamic base with ${relocations} bytes of relocations, "
+               "stack protector, stripped")

@@ -1,8 +1,9 @@
 // The Windows installer under a real Windows Installer: a silent install
-// puts the program under Program Files with its shortcuts and uninstall
-// entry, a second build of the same version replaces it, the "Send To"
-// shortcut starts it with two files and it compares them, and the uninstall
-// leaves nothing behind. What the installer tells the user is Russian.
+// puts the program under Program Files with its shortcuts, its uninstall
+// entry, and its licence and notices beside it; a second build of the same
+// version replaces it, the "Send To" shortcut starts it with two files and
+// it compares them, and the uninstall leaves nothing behind. What the
+// installer tells the user is Russian.
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,17 @@ std::wstring installerText(const std::wstring& package, const wchar_t* query) {
     return text;
 }
 
+std::string contentOf(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string content;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) content.append(block, got);
+    CloseHandle(file);
+    return content;
+}
+
 bool hasIcon(const std::wstring& location) {
     std::wstring file = location.substr(0, location.rfind(L','));
     return exists(file) && ExtractIconExW(file.c_str(), -1, nullptr, nullptr, 0) > 0;
@@ -213,6 +225,16 @@ TEST(WindowsInstaller, InstallsTheProgramWithItsShortcutsAndRemovesEverythingAga
     first.replaced();
     EXPECT_NE(entries[0].productCode, firstEntries[0].productCode) << "the second build's";
     EXPECT_TRUE(exists(program)) << narrow(program);
+    // Beside it, as Windows text files, its licence and the notices of what
+    // is linked into it.
+    const std::wstring folder = program.substr(0, program.rfind(L'\\') + 1);
+    const std::string license = contentOf(folder + L"LICENSE.txt");
+    EXPECT_NE(license.find("Copyright (c) 2026 the Ровнемер developers\r\n"), std::string::npos) << license;
+    const std::string notices = contentOf(folder + L"NOTICES.txt");
+    for (const char* part : {"JSON for Modern C++", "GCC RUNTIME LIBRARY EXCEPTION", "GNU GENERAL PUBLIC LICENSE",
+                             "The MinGW-w64 runtime", "Lucent Technologies", "winpthreads"})
+        EXPECT_NE(notices.find(part), std::string::npos) << part;
+    EXPECT_EQ(notices.find("\n"), notices.find("\r\n") + 1) << "lines end in CR LF";
     EXPECT_EQ(narrow(entries[0].version), ROVNEMER_VERSION);
     EXPECT_EQ(entries[0].icon, program + L",0");
     const std::wstring startMenu = startMenuShortcut();

@@ -175,7 +175,7 @@ TEST_F(PathBox, TheContextMenuOffersTheDialogFirstAndCancelChangesNothing) {
     window->answerFileDialogs(std::nullopt);
     const std::vector<std::string> items = window->pickFromContextMenu("Edit1", 0);
     ASSERT_FALSE(items.empty());
-    EXPECT_EQ(items[0], "Обзор...");
+    EXPECT_EQ(items[0].substr(0, items[0].find('\t')), "Обзор...") << "before the key, where the menu shows one";
     EXPECT_GT(items.size(), 1u) << "the rest of the menu as the system gives it";
     EXPECT_EQ(window->takeFileDialogs().size(), 1u);
     EXPECT_EQ(window->text("Edit1"), kInitialPath);
@@ -185,7 +185,7 @@ TEST_F(PathBox, TheContextMenuOffersTheDialogFirstAndCancelChangesNothing) {
 
     window->type(dir);
     window->answerFileDialogs("beta.txt");
-    EXPECT_EQ(window->pickFromContextMenu("Edit1", 0).front(), "Обзор...");
+    EXPECT_EQ(window->pickFromContextMenu("Edit1", 0).front().rfind("Обзор...", 0), 0u);
     EXPECT_EQ(window->text("Edit1"), dir + "beta.txt");
     EXPECT_EQ(window->focused(), "Edit2");
 }

@@ -53,6 +53,8 @@ struct Picture {
 // An Open dialog as it showed, before it was answered.
 struct FileDialog {
     std::vector<std::string> filters;  // the names of the kinds of file it offers, in order
+    std::string caption;               // its title, where the program sets it
+    std::vector<std::string> texts;    // its labels' and buttons' texts, where the program's toolkit draws them
 };
 
 class WindowDriver {

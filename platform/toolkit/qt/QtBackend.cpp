@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QSettings>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +109,8 @@ public:
         // The desktop entry's name, by which Wayland desktops find the
         // window's icon and entry.
         QGuiApplication::setDesktopFileName(QString::fromUtf8("ровнемер"));
+        speakRussian();
+        keepNoSettings();
         installAccessibleInterfaces();
     }
 
@@ -128,9 +133,27 @@ public:
     }
 
 private:
+    // The window's texts are Russian, whatever the system's language: so are
+    // Qt's own (the path boxes' menu, the Open dialog and its questions).
+    // Dates and sizes keep the user's formats. Without the translations
+    // installed, Qt's texts stay English and nothing else changes.
+    void speakRussian() {
+        if (translator_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&translator_);
+    }
+
+    // The program writes no file. Qt's Open dialog would keep the folders
+    // it showed in the user's settings (QtProject.conf): the settings of the
+    // user's scope are put where no file can be made, below a device.
+    static void keepNoSettings() {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
+
     int qtArgc_;                      // the arguments Qt sees; it keeps a reference
     std::vector<char*> programsOwn_;  // from the "--" on
     GatedApplication application_;
+    QTranslator translator_;  // Qt's own texts in Russian, once loaded
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t kRowsShown = 8;
 constexpr const char* kBrowse = "Обзор...";
+constexpr const char* kDialogCaption = "Открыть файл";
 constexpr const char* kFilters = "Все файлы (*);;Текстовые файлы (*.txt)";
 
 QString shown(std::string_view bytes) {
@@ -191,6 +192,11 @@ void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
     const std::unique_ptr<QMenu> menu(box_.createStandardContextMenu());
     QAction* first = menu->actions().value(0);
     auto* browse = new QAction(QString::fromUtf8(kBrowse), menu.get());
+    // Shown beside the item, as the menu shows its other keys; the box
+    // itself takes the key (keyPressed).
+    browse->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    browse->setShortcutContext(Qt::WidgetShortcut);
+    browse->setShortcutVisibleInContextMenu(true);
     menu->insertAction(first, browse);
     menu->insertSeparator(first);
     const QPointer<QLineEdit> box(&box_);
@@ -201,8 +207,9 @@ void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
 std::optional<std::string> QtPathBox::askForFile(std::string_view text) {
     close();
     const std::optional<std::string> folder = folderToBrowse(text, PathStyle::Posix, isPosixFolder);
-    const QString file = QFileDialog::getOpenFileName(
-        box_.window(), QString(), folder ? QFile::decodeName(folder->c_str()) : QString(), QString::fromUtf8(kFilters));
+    const QString file = QFileDialog::getOpenFileName(box_.window(), QString::fromUtf8(kDialogCaption),
+                                                      folder ? QFile::decodeName(folder->c_str()) : QString(),
+                                                      QString::fromUtf8(kFilters));
     // The window takes the activation back, and with it the focus it had,
     // whether or not a window manager sees to it.
     box_.window()->activateWindow();

@@ -168,10 +168,7 @@ void TextPane::setScrollBars(bool horizontal, bool vertical) {
     setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void TextPane::setArrowCursor(bool arrow) {
-    arrowCursor_ = arrow;
-    viewport()->setCursor(arrow ? Qt::ArrowCursor : Qt::IBeamCursor);
-}
+void TextPane::setArrowCursor(bool arrow) { viewport()->setCursor(arrow ? Qt::ArrowCursor : Qt::IBeamCursor); }
 
 // ---- Caret and selection
 

@@ -1,7 +1,7 @@
 #pragma once
-// The Qt shell of the text pane (platform/toolkit/pane): a scroll area that
-// measures its font for the core, routes keys, the mouse, the wheel, the
-// input method and the context menu to it, and paints the rows it hands
+// The Qt shell of the text pane (platform/toolkit/text/pane): a scroll area
+// that measures its font for the core, routes keys, the mouse, the wheel,
+// the input method and the context menu to it, and paints the rows it hands
 // over. Every event handler catches what the core raises: running out of
 // memory is reported once, through the failure handler, from the event loop.
 
@@ -68,12 +68,10 @@ public:
     // view still scrolls to follow the caret).
     void setScrollBars(bool horizontal, bool vertical);
     void setArrowCursor(bool arrow);
-    bool arrowCursor() const noexcept { return arrowCursor_; }
 
     // Caret and selection. The selection runs from the anchor to the caret.
     Position caretPosition() const noexcept { return editor_.caret(); }
     Position anchorPosition() const noexcept { return editor_.anchor(); }
-    bool hasSelectedText() const noexcept { return editor_.hasSelection(); }
     // Both clamp to the text and scroll the caret into view.
     void setCaretPosition(Position caret) { setSelection(caret, caret); }
     void setSelection(Position anchor, Position caret);
@@ -186,7 +184,6 @@ private:
     pane::Editor editor_{*this};
     Metrics metrics_;
     QFont paintFont_;
-    bool arrowCursor_ = false;
     bool syncingBars_ = false;  // the bars are being set from the core
     QBasicTimer blinkTimer_;    // runs only while the pane has focus
     bool caretShown_ = false;   // the blink's phase

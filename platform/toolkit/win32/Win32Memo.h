@@ -1,9 +1,9 @@
 #pragma once
-// The memo's peer: the text pane core (platform/toolkit/pane) in a window of
-// our own class, which paints the rows in view, measures its font for the
-// core and routes the keyboard, the mouse, the wheel, the scroll bars, the
-// input method and the context menu to it. To the outside it answers as a
-// multi-line edit control does (WM_GETTEXT, EM_GETSEL, EM_SETSEL,
+// The memo's peer: the text pane core (platform/toolkit/text/pane) in a
+// window of our own class, which paints the rows in view, measures its font
+// for the core and routes the keyboard, the mouse, the wheel, the scroll
+// bars, the input method and the context menu to it. To the outside it
+// answers as a multi-line edit control does (WM_GETTEXT, EM_GETSEL, EM_SETSEL,
 // EM_GETLINECOUNT and their kin) and carries ES_MULTILINE, ES_READONLY and
 // ES_AUTOHSCROLL in its style as such a control would.
 

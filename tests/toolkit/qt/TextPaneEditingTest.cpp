@@ -1,6 +1,6 @@
 // The Qt text pane's input: what each of Qt's key, mouse, wheel and input
 // method events does to the pane, against what the core does for it (the
-// core's own tables test that in full, tests/toolkit/pane), and whether
+// core's own tables test that in full, tests/toolkit/text/pane), and whether
 // the pane takes the event or leaves it to the window. Then what only the
 // shell does with input: the system's clipboard, the signal of the user's
 // edits, the context menu as a menu, the focus, and a drag that scrolls.

@@ -1,7 +1,7 @@
 // The Qt text pane's content, painting in the palette's colours and with
 // the focus, word wrap in a real font at the widget's width, and its modes:
 // what the shell does beside routing input to the core (whose tables test
-// wrapping and moving through rows, tests/toolkit/pane).
+// wrapping and moving through rows, tests/toolkit/text/pane).
 
 #include "TextPaneFixture.h"
 

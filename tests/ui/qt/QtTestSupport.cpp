@@ -32,6 +32,13 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+std::string shownText(const QAction& item) {
+    std::string text = item.text().toStdString();
+    if (!item.shortcut().isEmpty() && item.isShortcutVisibleInContextMenu())
+        text.append("\t").append(item.shortcut().toString(QKeySequence::NativeText).toStdString());
+    return text;
+}
+
 QWidget* widgetOf(const toolkit::TForm& form) { return dynamic_cast<QWidget*>(&form.peer()); }
 
 QWidget* widgetOf(const toolkit::TForm& form, std::string_view control) {

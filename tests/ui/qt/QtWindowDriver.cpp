@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -316,7 +318,7 @@ private:
         for (QAction* action : menu->actions()) {
             if (action->isSeparator()) continue;
             items.push_back(action);
-            menuItems_.push_back(action->text().toStdString());
+            menuItems_.push_back(shownText(*action));
         }
         // The keys walk past the items that are off: the one asked for is
         // made the active one, and Enter picks it.
@@ -333,6 +335,11 @@ private:
         answered_ = dialog;
         FileDialog seen;
         for (const QString& filter : dialog->nameFilters()) seen.filters.push_back(filter.toStdString());
+        seen.caption = dialog->windowTitle().toStdString();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty()) seen.texts.push_back(label->text().toStdString());
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible()) seen.texts.push_back(button->text().toStdString());
         const std::optional<std::string> answer = fileDialogShown(seen);
         if (!answer) {
             QTest::keyClick(dialog, Qt::Key_Escape);

@@ -1,7 +1,7 @@
 // The Windows text pane as programs, tools and users meet it: what each
 // input through the system's input queue (keys, typing, the mouse, the
 // wheel, the input method) does to the pane, against what the core does for
-// it (the core's own tables test that in full, tests/toolkit/pane); then
+// it (the core's own tables test that in full, tests/toolkit/text/pane); then
 // what only the shell does: the messages of an edit control, the cursor,
 // the context menu as a menu, the system's colours, and a line too long
 // for an edit control.

@@ -400,7 +400,9 @@ private:
         const std::optional<ShownFileDialog> dialog = shownFileDialog();
         if (!dialog || dialog->window == answered_ || GetForegroundWindow() != dialog->window) return;
         answered_ = dialog->window;
-        const std::optional<std::string> answer = fileDialogShown({dialog->filters});
+        FileDialog seen;
+        seen.filters = dialog->filters;
+        const std::optional<std::string> answer = fileDialogShown(seen);
         if (!answer) {
             sendKey(VK_ESCAPE);
             return;
