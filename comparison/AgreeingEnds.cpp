@@ -70,22 +70,22 @@ std::size_t agreeingBackward(Bytes aEnd, Bytes bEnd, std::size_t n, [[maybe_unus
 #if defined(__SSE2__)
 // Lines of the same length, from 16 to 128 bytes, as one block of a
 // reader holds them: the lanes that differ, sixteen at a time into one mask
-// of 128 bits, give both ends at once, without a branch a step.
+// of 128 bits (in words of 32, which the 32-bit build shifts as fast), give
+// both ends at once, without a branch a step.
 AgreeingEnds agreeingEndsOfShortLines(Bytes a, Bytes b, std::size_t n) noexcept {
-    std::uint64_t differs[2] = {0, 0};  // bit i: byte i differs
+    std::uint32_t differs[4] = {0, 0, 0, 0};  // bit i of word w: byte 32 * w + i differs
     std::size_t at = 0;
-    for (; n - at >= 16; at += 16) differs[at / 64] |= std::uint64_t{sameLanes(a + at, b + at) ^ 0xFFFFu} << (at % 64);
-    if (at < n) {  // the last few, in the sixteen bytes that end the lines
-        const std::uint64_t last = (sameLanes(a + n - 16, b + n - 16) ^ 0xFFFFu) >> (16 - (n - at));
-        differs[at / 64] |= last << (at % 64);
-        if (at % 64 > 48) differs[1] |= last >> (64 - at % 64);
-    }
-    if (differs[0] == 0 && differs[1] == 0) return {n, 0};
-    const std::size_t first = differs[0] ? static_cast<std::size_t>(std::countr_zero(differs[0]))
-                                         : 64 + static_cast<std::size_t>(std::countr_zero(differs[1]));
-    const std::size_t last = differs[1] ? 127 - static_cast<std::size_t>(std::countl_zero(differs[1]))
-                                        : 63 - static_cast<std::size_t>(std::countl_zero(differs[0]));
-    return {first, n - 1 - last};
+    for (; n - at >= 16; at += 16) differs[at / 32] |= (sameLanes(a + at, b + at) ^ 0xFFFFu) << (at % 32);
+    if (at < n)  // the last few, in the sixteen bytes that end the lines; at is a multiple of 16
+        differs[at / 32] |= ((sameLanes(a + n - 16, b + n - 16) ^ 0xFFFFu) >> (16 - (n - at))) << (at % 32);
+    std::size_t first = 0;
+    while (first < 4 && differs[first] == 0) ++first;
+    if (first == 4) return {n, 0};
+    std::size_t last = 3;
+    while (differs[last] == 0) --last;
+    const std::size_t firstByte = 32 * first + static_cast<std::size_t>(std::countr_zero(differs[first]));
+    const std::size_t lastByte = 32 * last + 31 - static_cast<std::size_t>(std::countl_zero(differs[last]));
+    return {firstByte, n - 1 - lastByte};
 }
 #endif
 

@@ -179,8 +179,10 @@ void WorkerThread::becomeSlow() {
 void WorkerThread::showProgress() {
     lastProgress_ = Clock::now();
     if (!progressLabel_) return;
-    if (progressOnLabel_ && progressLabel_->caption() != progressShown_) {
-        progressLabel_ = nullptr;  // the work has given it a text of its own
+    // The work has given it a text of its own, since the progress showed or
+    // before it ever did (a task of the same poll, just before).
+    if (progressLabel_->caption() != (progressOnLabel_ ? progressShown_ : textBefore_)) {
+        progressLabel_ = nullptr;
         return;
     }
     std::string text = job_.progress();

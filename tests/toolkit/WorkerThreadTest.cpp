@@ -208,6 +208,18 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
              untilShownSlow(work, window);
              work.post(window, "caption", [&work] { work.status().setCaption("done"); });
          }, nullptr, false, {"caption"}, false, {slow}, "done"},
+        {"a caption the slow work gives the progress label before its progress first shows stays",
+         [](Work& work, WindowThread& window) {
+             // Tasks always waiting: the first that sees the window busy runs
+             // in the poll after it became so, before the progress shows.
+             auto given = std::make_shared<std::atomic<bool>>(false);
+             while (!*given)
+                 work.post(window, "probe", [&work, given] {
+                     if (*given || !work.shown().busy) return;
+                     work.status().setCaption("done");
+                     *given = true;
+                 });
+         }, nullptr, false, {}, false, {}, "done"},
     };
     // clang-format on
     for (const auto& c : cases) {

@@ -138,6 +138,7 @@ void TextPane::pairWith(TextPane& partner) {
 }
 
 void TextPane::appendMarks(PairMarks&& marks) {
+    if (marks.empty()) return;
     editor_.appendMarks(std::move(marks));
     follow();
 }

@@ -10,7 +10,7 @@ namespace {
 
 // Writes `number` at `at`, 7 bits a byte, the last with its high bit clear;
 // past what it wrote.
-char* put(char* at, std::uint64_t number) noexcept {
+char* put(char* at, std::size_t number) noexcept {
     while (number >= 0x80) {
         *at++ = static_cast<char>(0x80 | (number & 0x7F));
         number >>= 7;
@@ -60,7 +60,7 @@ void PairMarks::append(std::size_t prefix, std::size_t suffix, const std::vector
     piece.reserve((2 + (stretches.empty() ? 0 : 1 + 3 * stretches.size())) * kMostBytes);
     if (piece.count % kStride == 0) piece.starts.push_back(static_cast<std::uint32_t>(piece.size));
     char* at = piece.bytes.data() + piece.size;
-    at = put(put(at, prefix), std::uint64_t{suffix} * 2 + (stretches.empty() ? 0 : 1));
+    at = put(put(at, prefix), suffix * 2 + (stretches.empty() ? 0 : 1));
     if (!stretches.empty()) {
         at = put(at, stretches.size());
         std::size_t after = prefix;  // in the first line

@@ -97,6 +97,7 @@ void Win32Memo::pairWith(MemoPeer& partner) {
 }
 
 void Win32Memo::appendMarks(PairMarks&& marks) {
+    if (marks.empty()) return;
     editor_.appendMarks(std::move(marks));
     follow();
 }

@@ -122,8 +122,9 @@ void Editor::setLines(const std::vector<std::string>& lines) {
 void Editor::contentReplaced(const TextChange& change) {
     // The marks were of the lines that went, in both panes of a pair.
     if (pairing_ && !pairing_->marks.empty()) {
+        const std::size_t pairs = pairing_->marks.size();
         pairing_->marks.clear();
-        marksChanged();
+        marksChanged(0, pairs);
     }
     layout_.forgetAll();
     undo_.forget();

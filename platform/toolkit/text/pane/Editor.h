@@ -297,7 +297,9 @@ private:
     View view();
     void leadPartner(bool always);
     void follow(const View& view, bool caretMoved, std::size_t caretColumn);
-    void marksChanged();
+    void marksChanged(std::size_t first, std::size_t end);
+    // Whether a line from `first` to `end` is in view.
+    bool showsLines(std::size_t first, std::size_t end);
 
     // Content.
     void contentReplaced(const TextChange& change);

@@ -30,19 +30,30 @@ void Editor::pairWith(Editor& partner) {
 
 void Editor::appendMarks(PairMarks&& marks) {
     if (!pairing_ || marks.empty()) return;
+    const std::size_t first = pairing_->marks.size();
     pairing_->marks.append(std::move(marks));
-    marksChanged();
+    marksChanged(first, pairing_->marks.size());
 }
 
-// Both panes show the store: both paint anew.
-void Editor::marksChanged() {
-    spansLine_ = static_cast<std::size_t>(-1);
-    changes_.repaint = true;
-    if (Editor* other = partner()) {
-        other->spansLine_ = static_cast<std::size_t>(-1);
-        other->changes_.repaint = true;
-        other->host_.partnerMoved();
+// Both panes show the store: each paints anew where it shows lines of the
+// pairs from `first` to `end` (a run's later batches, most often, it does
+// not).
+void Editor::marksChanged(std::size_t first, std::size_t end) {
+    for (Editor* pane : {this, partner()}) {
+        if (!pane) continue;
+        pane->spansLine_ = static_cast<std::size_t>(-1);
+        if (!pane->showsLines(first, end)) continue;
+        pane->changes_.repaint = true;
+        if (pane != this) pane->host_.partnerMoved();
     }
+}
+
+bool Editor::showsLines(std::size_t first, std::size_t end) {
+    end = std::min(end, document_.lineCount());
+    if (first >= end) return false;
+    const std::size_t top = layout_.rowSpan(firstVisibleRow()).line;
+    const std::size_t bottom = layout_.rowSpan(std::min(rowCount() - 1, firstVisibleRow() + visibleRows())).line;
+    return first <= bottom && end > top;
 }
 
 void Editor::setTogether(bool on) {
