@@ -72,9 +72,10 @@ std::size_t agreeingBackward(Bytes aEnd, Bytes bEnd, std::size_t n, [[maybe_unus
 // reader holds them: the lanes that differ, sixteen at a time into one mask
 // of 128 bits (in words of 32, which the 32-bit build shifts as fast), give
 // both ends at once, without a branch a step.
-AgreeingEnds agreeingEndsOfShortLines(Bytes a, Bytes b, std::size_t n) noexcept {
+// The first `agreeing` bytes are known to agree.
+AgreeingEnds agreeingEndsOfShortLines(Bytes a, Bytes b, std::size_t n, std::size_t agreeing) noexcept {
     std::uint32_t differs[4] = {0, 0, 0, 0};  // bit i of word w: byte 32 * w + i differs
-    std::size_t at = 0;
+    std::size_t at = agreeing / 16 * 16;
     for (; n - at >= 16; at += 16) differs[at / 32] |= (sameLanes(a + at, b + at) ^ 0xFFFFu) << (at % 32);
     if (at < n)  // the last few, in the sixteen bytes that end the lines; at is a multiple of 16
         differs[at / 32] |= ((sameLanes(a + n - 16, b + n - 16) ^ 0xFFFFu) >> (16 - (n - at))) << (at % 32);
@@ -97,7 +98,7 @@ AgreeingEnds agreeingEnds(std::string_view first, std::string_view second, std::
     const auto b = reinterpret_cast<Bytes>(second.data());
 #if defined(__SSE2__)
     if (first.size() == second.size() && shorter >= 16 && shorter <= 128)
-        return agreeingEndsOfShortLines(a, b, shorter);
+        return agreeingEndsOfShortLines(a, b, shorter, std::min(agreeing, shorter));
 #endif
     agreeing = std::min(agreeing, shorter);
     AgreeingEnds ends;

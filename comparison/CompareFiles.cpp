@@ -45,9 +45,8 @@ std::string decimal(std::int64_t value) {
 struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
-    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second,
-                    const AgreeingEnds* ends) override {
-        if (ends && places.differingPairs) places.differingPairs->pairDiffers(first.bytes, second.bytes, *ends);
+    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second, std::size_t agreeing) override {
+        if (places.differingPairs) places.differingPairs->pairDiffers(first.bytes, second.bytes, agreeing);
         appendDecimal(list, lineNumber);
         list.append(",");
         put(places.firstFilePane, first);
@@ -86,7 +85,7 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
     checkIO();
 
     Differences differences(places);
-    const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences, places.differingPairs != nullptr);
+    const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
     memory::LineBytes& differenceList = differences.list;
 
     if (differenceList.empty()) {

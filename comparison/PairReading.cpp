@@ -86,8 +86,7 @@ DifferingLine differing(std::string_view line, memory::LineBytes& spare) {
 // every result and every failure is the same.
 class PairReader {
 public:
-    PairReader(TextLineReader& first, TextLineReader& second, bool findEnds)
-        : first_(first), second_(second), findEnds_(findEnds) {}
+    PairReader(TextLineReader& first, TextLineReader& second) : first_(first), second_(second) {}
 
     std::int64_t readAll(DifferenceSink& differences);
 
@@ -105,7 +104,6 @@ private:
 
     TextLineReader& first_;
     TextLineReader& second_;
-    const bool findEnds_;              // how far the lines of each difference agree from either end
     memory::LineBytes firstSpill_;     // the first reader's line, where it is not in its buffer
     memory::LineBytes secondLine_;     // the second reader's line, when it differs
     CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
@@ -192,16 +190,16 @@ std::uint64_t PairReader::countAgreeingStretch() {
 void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
     checkIO();
-    AgreeingEnds ends;
-    const bool same = second_.readLineComparing(firstLine, secondLine_, findEnds_ ? &ends : nullptr, agreedInBuffers_);
+    std::size_t agreeing = 0;
+    const bool same = second_.readLineComparing(firstLine, secondLine_, &agreeing);
     checkIO();
     if (!same)
         differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_),
-                               findEnds_ ? &ends : nullptr);
+                               std::max<std::size_t>(agreeing, agreedInBuffers_));
 }
 
-std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences, bool findEnds) {
-    return PairReader(first, second, findEnds).readAll(differences);
+std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences) {
+    return PairReader(first, second).readAll(differences);
 }
 
 }  // namespace comparison

@@ -2,6 +2,7 @@
 // Reading the two files of a run in step, a line of each at a time, until
 // the first one ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,11 +21,11 @@ struct DifferingLine {
 // Where the pairs of lines that differ go.
 class DifferenceSink {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs; `ends`
-    // tells how far its lines agree from either end, where they were asked
-    // for (readPairs), and is null otherwise.
+    // The pair read as number `lineNumber`, counted from 1, differs; the
+    // two lines surely agree on their first `agreeing` bytes (the reading
+    // found as much on the way).
     virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second,
-                            const AgreeingEnds* ends) = 0;
+                            std::size_t agreeing) = 0;
 
 protected:
     ~DifferenceSink() = default;
@@ -36,9 +37,7 @@ protected:
 // and where they come are those of doing exactly that. Stretches on which
 // both inputs agree are counted instead of read line by line, but each
 // reader still asks the system for the same blocks, in the same order. Both
-// readers must be open. Answers the number of pairs read. With `findEnds`,
-// each difference comes with how far its lines agree from either end.
-std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences,
-                       bool findEnds = false);
+// readers must be open. Answers the number of pairs read.
+std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences);
 
 }  // namespace comparison

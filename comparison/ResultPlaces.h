@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-#include "AgreeingEnds.h"
+#include <cstddef>
+
 #include "platform/memory/LineBytes.h"
 
 namespace comparison {
@@ -33,13 +34,13 @@ protected:
     ~TextPlace() = default;
 };
 
-// Told where each pair of lines that differs stops agreeing, while the
-// lines are at hand: just before the first goes into the first-file pane
-// and the second into the second-file pane. The bytes are valid during the
-// call only.
+// Told of each pair of lines that differs, just before the first goes into
+// the first-file pane and the second into the second-file pane, with a
+// length of beginning the two surely share (the reading found as much on
+// the way). The bytes are valid during the call only.
 class PairPlace {
 public:
-    virtual void pairDiffers(std::string_view first, std::string_view second, const AgreeingEnds& ends) = 0;
+    virtual void pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) = 0;
 
 protected:
     ~PairPlace() = default;

@@ -258,9 +258,11 @@ std::string_view TextLineReader::readLineInPlace(memory::LineBytes& spill) {
     return spill;
 }
 
-bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes& line, AgreeingEnds* ends,
-                                       std::size_t agreeing) {
+bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes& line, std::size_t* agreeing) {
     line.clear();
+    std::size_t unused = 0;
+    std::size_t& agreed = agreeing ? *agreeing : unused;
+    agreed = 0;
     if (state_ != State::Open) {
         setPendingIOResult(kReadNotOpen);
         return other.empty();
@@ -268,23 +270,16 @@ bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes
     if (std::uint32_t stop; lineLiesInBuffer(stop)) {
         const char* bytes = reinterpret_cast<const char*>(buffer_ + position_);
         const std::size_t size = stop - position_;
-        bool same = false;
-        if (ends) {
-            // How far they agree is the comparison, in the block, before any copy.
-            *ends = agreeingEnds(std::string_view(bytes, size), other, agreeing);
-            same = size == other.size() && ends->prefix == size;
-        } else {
-            same = size == other.size() && std::memcmp(bytes, other.data(), size) == 0;
-        }
+        const bool same = size == other.size() && std::memcmp(bytes, other.data(), size) == 0;
         if (!same) line.assign(std::string_view(bytes, size));
         position_ = stop;
         consumeLineEnd();
         return same;
     }
-    return compareRestOfLine(other, line, ends);
+    return compareRestOfLine(other, line, agreed);
 }
 
-bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes& line, AgreeingEnds* ends) {
+bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes& line, std::size_t& agreeing) {
     std::size_t matched = 0;
     bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
@@ -302,12 +297,11 @@ bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes
         line.append(std::string_view(piece, size));
     });
     consumeLineEnd();
+    agreeing = matched;  // the pieces before the one that differed agreed
     if (same && matched != other.size()) {
         same = false;  // a beginning of other, but shorter
         line.assign(other.substr(0, matched));
     }
-    // The pieces before the one that differed agreed: looked for from there.
-    if (!same && ends) *ends = agreeingEnds(line.view(), other, matched);
     return same;
 }
 

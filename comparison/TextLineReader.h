@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "AgreeingEnds.h"
 #include "platform/memory/LineBytes.h"
 
 namespace comparison {
@@ -67,13 +66,11 @@ public:
     // Reads the next line as readLine does and answers whether it equals
     // `other`. Comparing while reading spares copying the bytes of a line
     // that turns out equal: `line` receives the line only when it differs,
-    // and is left empty otherwise. `ends`, where given, gets how far a line
-    // that differs agrees with `other` from either end (AgreeingEnds.h),
-    // looked for past the first `agreeing` bytes, which the caller knows to
-    // agree, and past what the comparison found to agree; for a line that
-    // agrees it means nothing.
-    bool readLineComparing(std::string_view other, memory::LineBytes& line, AgreeingEnds* ends = nullptr,
-                           std::size_t agreeing = 0);
+    // and is left empty otherwise. `agreeing`, where given, gets a length
+    // of beginning that a line that differs surely shares with `other`,
+    // found on the way (0 for a line that lay in one block): where a long
+    // line differs is looked for from there on.
+    bool readLineComparing(std::string_view other, memory::LineBytes& line, std::size_t* agreeing = nullptr);
 
     // Whether the input has ended; consumes nothing and looks at most one
     // block ahead. Pending: 104, or the system's error number.
@@ -151,7 +148,7 @@ private:
     void readRestOfLine(Bytes& line);
     // The rest of a line that readLineComparing compares with `other`.
     // Fills `line` only when the whole line differs from `other`.
-    bool compareRestOfLine(std::string_view other, memory::LineBytes& line, AgreeingEnds* ends);
+    bool compareRestOfLine(std::string_view other, memory::LineBytes& line, std::size_t& agreeing);
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "comparison/AgreeingEnds.h"
+
 namespace {
 // Large enough that handing a batch over costs little beside the reading,
 // small enough that the batch adds little to the memory the pane needs.
@@ -17,8 +19,10 @@ WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls
       status_(*this, controls.status),
       report_(window, controls.reportPane, nullptr) {}
 
-void WindowResults::Marks::pairDiffers(std::string_view first, std::string_view second,
-                                       const comparison::AgreeingEnds& ends) {
+// Where the lines differ is looked for here, on the run's thread, past
+// what the reading found them to agree on.
+void WindowResults::Marks::pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) {
+    const comparison::AgreeingEnds ends = comparison::agreeingEnds(first, second, agreeing);
     finder_.find(first, second, ends.prefix, ends.suffix, found_);
 }
 

@@ -46,8 +46,7 @@ private:
     // The marks of the pairs found since the last batch was handed over.
     class Marks final : public comparison::PairPlace {
     public:
-        void pairDiffers(std::string_view first, std::string_view second,
-                         const comparison::AgreeingEnds& ends) override;
+        void pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) override;
         toolkit::PairMarks take();
 
     private:

@@ -79,12 +79,12 @@ TEST(AgreeingEnds, AgreeWithLookingByteByByteOnRandomPairs) {
     }
 }
 
-TEST(AgreeingEnds, TheReaderTellsThemForTheLinesThatDiffer) {
+TEST(AgreeingEnds, TheReaderTellsHowFarALongLineSurelyAgreed) {
     const std::string line(1'000'000, 'l');
     const std::string other = with(line, 990'000, 'm');
     scripted::reset();
     // Read ahead 64 KiB at a time, as the file layers do.
-    const std::string file = other + "\r\nshort\r\nsame\r\n";
+    const std::string file = other + "\r\nshort\r\n";
     std::vector<scripted::Read> reads;
     for (std::size_t at = 0; at < file.size(); at += 65536) reads.push_back(scripted::bytes(file.substr(at, 65536)));
     scripted::addFile("second", reads);
@@ -92,11 +92,12 @@ TEST(AgreeingEnds, TheReaderTellsThemForTheLinesThatDiffer) {
     reader.assign("second");
     reader.open();
     memory::LineBytes read;
-    AgreeingEnds ends{7, 7};
-    EXPECT_FALSE(reader.readLineComparing(line, read, &ends)) << "a long line";
-    EXPECT_EQ(ends, (AgreeingEnds{990'000, 9'999}));
-    EXPECT_FALSE(reader.readLineComparing("shirt", read, &ends)) << "a line in one block";
-    EXPECT_EQ(ends, (AgreeingEnds{2, 2}));
-    EXPECT_TRUE(reader.readLineComparing("same", read, &ends)) << "the comparison is the same";
+    std::size_t agreeing = 0;
+    EXPECT_FALSE(reader.readLineComparing(line, read, &agreeing));
+    EXPECT_LE(agreeing, 990'000u) << "never past where they differ";
+    EXPECT_GT(agreeing, 900'000u) << "the pieces read ahead before the one that differs";
+    EXPECT_EQ(agreeingEnds(read.view(), line, agreeing), (AgreeingEnds{990'000, 9'999}));
+    EXPECT_FALSE(reader.readLineComparing("shirt", read, &agreeing));
+    EXPECT_EQ(agreeing, 0u) << "a line in one block is compared whole";
     scripted::reset();
 }

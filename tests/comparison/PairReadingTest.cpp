@@ -77,7 +77,7 @@ RunResult run(const Inputs& inputs, ReadPairs readPairs) {
 struct Recording final : comparison::DifferenceSink {
     explicit Recording(std::vector<Difference>& differences) : differences(differences) {}
     void difference(std::int64_t lineNumber, comparison::DifferingLine first, comparison::DifferingLine second,
-                    const comparison::AgreeingEnds*) override {
+                    std::size_t) override {
         differences.emplace_back(lineNumber, std::string(first.bytes), std::string(second.bytes));
     }
     std::vector<Difference>& differences;
