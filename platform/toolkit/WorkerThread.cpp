@@ -179,8 +179,9 @@ void WorkerThread::becomeSlow() {
 void WorkerThread::showProgress() {
     lastProgress_ = Clock::now();
     if (!progressLabel_) return;
-    // The work has given it a text of its own, since the progress showed or
-    // before it ever did (a task of the same poll, just before).
+    // The label shows what it showed when the work turned slow, or the
+    // progress last shown; anything else is a text the work gave it, which
+    // stays, also when the work gave it just before the first progress.
     if (progressLabel_->caption() != (progressOnLabel_ ? progressShown_ : textBefore_)) {
         progressLabel_ = nullptr;
         return;

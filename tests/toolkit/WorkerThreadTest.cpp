@@ -146,6 +146,26 @@ void untilShownSlow(Work& work, WindowThread& window) {
     }
 }
 
+// Work whose first task once the window shows it as busy, which runs before
+// the progress shows, gives the progress label a caption of its own, as a
+// run's end does when the run ends just then. A task always waits: each
+// waits, before it ends, until the next is posted.
+void captionAsItTurnsSlow(Work& work, WindowThread& window) {
+    auto given = std::make_shared<std::atomic<bool>>(false);
+    for (int probe = 0; !*given && probe < 200'000; ++probe) {
+        work.post(window, "probe", [&work, given, probe] {
+            if (*given) return;
+            if (!work.shown().busy) {
+                work.waitForPosted(probe + 2, milliseconds(1000));
+                return;
+            }
+            work.ran.push_back(work.status().caption() == kProgress ? "the progress came first" : "caption");
+            work.status().setCaption("done");
+            *given = true;
+        });
+    }
+}
+
 }  // namespace
 
 TEST(WorkerThread, RunsTheWorkByItsRules) {
@@ -208,18 +228,9 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
              untilShownSlow(work, window);
              work.post(window, "caption", [&work] { work.status().setCaption("done"); });
          }, nullptr, false, {"caption"}, false, {slow}, "done"},
-        {"a caption the slow work gives the progress label before its progress first shows stays",
-         [](Work& work, WindowThread& window) {
-             // Tasks always waiting: the first that sees the window busy runs
-             // in the poll after it became so, before the progress shows.
-             auto given = std::make_shared<std::atomic<bool>>(false);
-             while (!*given)
-                 work.post(window, "probe", [&work, given] {
-                     if (*given || !work.shown().busy) return;
-                     work.status().setCaption("done");
-                     *given = true;
-                 });
-         }, nullptr, false, {}, false, {}, "done"},
+        {"a caption the work gives the progress label as the window turns busy stays",
+         [](Work& work, WindowThread& window) { captionAsItTurnsSlow(work, window); },
+         nullptr, false, {"caption"}, false, {}, "done"},
     };
     // clang-format on
     for (const auto& c : cases) {

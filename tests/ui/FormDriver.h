@@ -37,8 +37,6 @@ protected:
     // checks its list against it.
     std::vector<std::string> componentSuggestions(std::string_view pathBox) const;
     virtual void checkShownList(std::string_view pathBox, const std::vector<std::string>& rows) = 0;
-    // Lets the window handle what is waiting, for about `ms` milliseconds.
-    virtual void handleEventsFor(int ms) = 0;
     // Where a test drags to, in the window's client area: the middle of the
     // control `onto`, or a spot where no control is.
     toolkit::Bounds placeOf(std::string_view onto) const;

@@ -2,15 +2,19 @@
 // that waits for input that never comes keeps the window alive, shows the
 // busy cursor and its progress once it is slow, takes no input but Escape,
 // the exit button and closing the window, and Escape stops it, silently,
-// leaving what it found. Each test that ends a process runs in a child of
-// its own.
+// leaving what it found; meanwhile no path box opens the Open dialog or a
+// menu. Input given while a run is still short is handled after it. Each
+// test that ends a process runs in a child of its own.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include "SilentInput.h"
 #include "WindowDriver.h"
@@ -163,4 +167,61 @@ TEST_F(LongRun, ExitButtonAndClosingEndTheProgramWhileAReadWaits) {
             },
             ::testing::ExitedWithCode(0), std::string("ending by ") + way.name);
     }
+}
+
+// Ctrl+O, a right click on a path box and typing, while a run lasts: no
+// Open dialog, no menu, no suggestions, nothing typed.
+TEST_F(LongRun, NeitherTheOpenDialogNorTheContextMenuNorSuggestionsWhileARunLasts) {
+    const SilentInput first(folder);
+    auto window = startWindowWithPaths(first.path(), folder.write("second.txt", "a\r\n"));
+    window->answerFileDialogs(std::nullopt);
+    bool menuShown = false;
+    window->at(900, [&] {
+        window->press(Key::O, Ctrl);
+        window->rightClick("Edit1");
+        window->type("/");
+    });
+    window->at(1300, [&] {
+        menuShown = window->closeShownMenu();
+        window->press(Key::Escape);
+    });
+    window->click("Button1");
+    EXPECT_FALSE(menuShown);
+    EXPECT_TRUE(window->takeFileDialogs().empty());
+    EXPECT_TRUE(window->suggestions("Edit1").empty());
+    EXPECT_EQ(window->text("Edit1"), first.path()) << "nothing was typed";
+}
+
+// Input given while a run is still short waits for it, as if the run held
+// the window's thread: a click into the second path box and a typed
+// character, sent during a run of a fifth of a second, come after it, in
+// their order, and the typed path clears the results as an edit does. On
+// a real display, where the input waits in the system's queue.
+TEST(LongRunOnDisplay, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
+    TempDir folder;
+    SilentInput first(folder);
+    const std::string second = folder.write("second.txt", "a\r\n");
+    auto window = startWindowWithPaths(first.path(), second);
+    std::atomic<bool> served{false};
+    std::thread writer([&] {
+        if (!first.waitForReader()) return;
+        served = first.write("a\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        first.close();
+    });
+    window->at(50, [&] {
+        window->click("Edit2");  // not clicked before: no double click
+        window->type("x");
+    });
+    window->press(Key::Enter);
+    for (int round = 0; round < 300 && window->text("Edit2") == second; ++round) window->handleEventsFor(10);
+    writer.join();
+
+    EXPECT_TRUE(served) << "the run read the input";
+    const std::string after = window->text("Edit2");
+    EXPECT_EQ(after.size(), second.size() + 1);
+    EXPECT_NE(after.find('x'), std::string::npos) << after;
+    EXPECT_EQ(window->focused(), "Edit2");
+    EXPECT_EQ(window->text("Label7"), kPrompt) << "the run's results came first, then the edit cleared them";
+    EXPECT_TRUE(window->lines("Memo1").empty());
 }

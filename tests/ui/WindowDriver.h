@@ -108,6 +108,11 @@ public:
     virtual void closeWindow() = 0;
     // Moves the mouse over the control.
     virtual void pointAt(std::string_view control) = 0;
+    // Clicks the control with the right button, as for its context menu,
+    // and picks nothing from a menu that comes.
+    virtual void rightClick(std::string_view control) = 0;
+    // Lets the window handle what comes, for about `ms` milliseconds.
+    virtual void handleEventsFor(int ms) = 0;
 
     // ---- What the system shows
 
@@ -136,6 +141,8 @@ public:
     // `item` (separators not counted) from the keyboard. The items' texts,
     // as the menu shows them; none when no menu came.
     virtual std::vector<std::string> pickFromContextMenu(std::string_view control, std::size_t item) = 0;
+    // Closes the menu that shows now, if one does: whether one did.
+    virtual bool closeShownMenu() = 0;
     // How the Open dialogs that come up are answered: the name typed into
     // the dialog's name box, then Enter; none: Escape.
     virtual void answerFileDialogs(std::optional<std::string> name) = 0;

@@ -116,6 +116,13 @@ void Win32Memo::appendLines(LineStore&& lines) {
 
 // ---- Following the core
 
+// Greyed while disabled, the scroll bars too: the system draws them as the
+// window is when they are painted, and repaints them only when asked.
+LRESULT Win32Memo::enabledChanged() {
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    return 0;
+}
+
 void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
     if (!failures_.take(ofShowing)) return;
     pendingFailure_ = error;
@@ -216,7 +223,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: return painted();
     case WM_ERASEBKGND: return 1;  // the painting covers everything
-    case WM_ENABLE: InvalidateRect(handle(), nullptr, FALSE); return 0;  // greyed while disabled
+    case WM_ENABLE: return enabledChanged();
     case WM_SIZE: return guardedShowing([&] { editor_.setViewport(LOWORD(lParam), HIWORD(lParam)); });
     case WM_SETFONT: return fontSet(wParam, lParam);
     case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);

@@ -100,6 +100,7 @@ private:
     }
     void failed(std::exception_ptr error, bool ofShowing) noexcept;
     LRESULT failureReported();
+    LRESULT enabledChanged();
     void follow();
     void syncScrollBars();
     void placeCaret();

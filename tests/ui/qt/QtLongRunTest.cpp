@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -99,33 +98,6 @@ protected:
 };
 
 }  // namespace
-
-TEST_F(QtLongRun, NeitherTheOpenDialogNorTheContextMenuNorSuggestionsWhileARunLasts) {
-    const SilentInput first(folder);
-    const std::string second = folder.write("second.txt", "a\r\n");
-    Window window(first.path(), second);
-    bool shown = false;
-    at(900, [&] {
-        QWidget* box = window.widget("Edit1");
-        QTest::keyClick(box, Qt::Key_O, Qt::ControlModifier);
-        const QPoint spot(5, 5);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, spot, box->mapToGlobal(spot));
-        QApplication::sendEvent(box, &menu);
-        QTest::keyClicks(box, "/");
-    });
-    at(1300, [&] {
-        for (QWidget* open : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
-            if (!open) continue;
-            shown = true;
-            open->close();
-        }
-        shown = shown || !window.form.Edit1.suggestions().empty();
-        window.pressEscape();
-    });
-    window.clickCompare();
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(window.form.Edit1.text(), first.path()) << "nothing was typed";
-}
 
 TEST_F(QtLongRun, ProgressIsThePercentOfTheFirstFileRead) {
     std::string lines;
@@ -288,49 +260,4 @@ TEST(QtLongRunOnDisplay, WindowManagersPingsAreAnsweredWhileAReadWaits) {
     std::printf("the ping was answered after %lld ms\n", answerMs.load());
     EXPECT_GE(answerMs.load(), 0) << "the window answered the ping while the run waited";
     EXPECT_EQ(window.form.Label7.caption(), kPrompt);
-}
-
-// Real input, through the X server's queue: Enter on the compare button,
-// then at once a click into the first path box and a typed character,
-// during a run of a fifth of a second. The run looks as if it held the
-// window's thread: the click and the character come after it, in their
-// order, and the typed path clears the results as an edit does.
-TEST(QtLongRunOnDisplay, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
-    TempDir folder;
-    const std::string fifo = folder.path("late.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, "a\r\n", 3), 3);
-    Window window(fifo, folder.write("second.txt", "a\r\n"));
-    std::thread late([writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ::close(writer);
-    });
-    // What the window showed when the click reached the path box.
-    struct ClickWatch : QObject {
-        TForm1* form = nullptr;
-        std::string statusAtClick = "no click";
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::MouseButtonPress) statusAtClick = form->Label7.caption();
-            return false;
-        }
-    } watch;
-    watch.form = &window.form;
-    window.widget("Edit1")->installEventFilter(&watch);
-    const QPoint box = window.widget("Edit1")->mapToGlobal(window.widget("Edit1")->rect().center());
-    const std::string input = "xdotool key Return mousemove --sync " + std::to_string(box.x()) + " " +
-                              std::to_string(box.y()) + " click 1 type x";
-    ASSERT_EQ(std::system(input.c_str()), 0);
-    const std::string before = window.form.Edit1.text();
-    for (int waited = 0; waited < 3000 && window.form.Edit1.text() == before; waited += 10) QTest::qWait(10);
-    late.join();
-
-    const std::string after = window.form.Edit1.text();
-    EXPECT_EQ(watch.statusAtClick, kDone) << "the click came after the run";
-    EXPECT_EQ(after.size(), before.size() + 1);
-    EXPECT_NE(after.find('x'), std::string::npos) << after;
-    EXPECT_EQ(QApplication::focusWidget(), window.widget("Edit1"));
-    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the run's results came first, then the edit cleared them";
-    EXPECT_TRUE(window.form.Memo1.lines().empty());
 }

@@ -1,6 +1,7 @@
 // The window's driver on the Qt backend: the program's window in this
 // process, on Qt's offscreen platform, with key and mouse events delivered
-// through Qt's own event handling.
+// through Qt's own event handling. On a real display, the input that an
+// action of at() sends goes through the X server, as a user's does.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/qt/QtControls.h"
 #include "ui/FormDriver.h"
+#include "ui/qt/DisplayInput.h"
 #include "ui/qt/QtTestSupport.h"
 
 namespace {
@@ -90,6 +92,10 @@ public:
     std::size_t firstVisibleLine(std::string_view memo) override { return paneOf(memo).firstVisibleRow(); }
 
     void type(std::string_view utf8) override {
+        if (throughDisplay()) {
+            typeOnDisplay(utf8);
+            return;
+        }
         for (const QChar character : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
             act([&] {
                 QTest::sendKeyEvent(QTest::Click, keyTarget(), keyOf(character), QString(character), Qt::NoModifier);
@@ -98,11 +104,19 @@ public:
     }
 
     void press(Key key, unsigned modifiers) override {
+        if (throughDisplay()) {
+            pressOnDisplay(xKeys(key, modifiers));
+            return;
+        }
         act([&] { QTest::keyClick(keyTarget(), qtKey(key), qtModifiers(modifiers)); });
     }
 
     void click(std::string_view control) override {
         QWidget* widget = widgetOf(form(), control);
+        if (throughDisplay()) {
+            clickOnDisplay(widget, 1);
+            return;
+        }
         act([&] { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); });
     }
 
@@ -127,6 +141,17 @@ public:
         QWidget* widget = widgetOf(form(), control);
         act([&] { QTest::mouseMove(widget, widget->rect().center()); });
     }
+
+    void rightClick(std::string_view control) override {
+        QWidget* widget = widgetOf(form(), control);
+        if (throughDisplay()) {
+            clickOnDisplay(widget, 3);
+            return;
+        }
+        act([&] { rightClickOn(widget); });
+    }
+
+    void handleEventsFor(int ms) override { QTest::qWait(ms); }
 
     // As the widget says, which the component must say too.
     bool enabled(std::string_view control) override {
@@ -193,14 +218,16 @@ public:
         QWidget* widget = widgetOf(form(), control);
         menuPick_ = item;
         menuItems_.clear();
-        act([&] {
-            const QPoint at = widget->rect().center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-            QTest::mouseClick(widget, Qt::RightButton, {}, at);
-            if (menuPick_) QApplication::sendEvent(widget, &event);  // no menu from the click alone
-        });
+        act([&] { rightClickOn(widget); });
         menuPick_.reset();
         return menuItems_;
+    }
+
+    bool closeShownMenu() override {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return false;
+        menu->close();
+        return true;
     }
 
 protected:
@@ -228,9 +255,24 @@ protected:
         EXPECT_TRUE(widgetOf(form())->isActiveWindow());
     }
 
-    void handleEventsFor(int ms) override { QTest::qWait(ms); }
-
 private:
+    // A right click as the window system hands it to the widget: the click,
+    // and the request for a context menu that goes with it.
+    static void rightClickOn(QWidget* widget) {
+        const QPoint at = widget->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QTest::mouseClick(widget, Qt::RightButton, {}, at);
+        QApplication::sendEvent(widget, &event);  // no menu from the click alone
+    }
+
+    // Inside an action of at() on a real display: the input waits in the
+    // queue, as a user's, while a run is still short.
+    bool throughDisplay() const { return scheduled_ && QGuiApplication::platformName() == QLatin1String("xcb"); }
+    static void clickOnDisplay(QWidget* widget, int button) {
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        ::clickOnDisplay(at.x(), at.y(), button);
+    }
+
     std::map<std::string, std::unique_ptr<PaintCounter>> paintCounters_;
     int scheduled_ = 0;  // inside an action of at(): input is only sent
 
@@ -374,6 +416,20 @@ private:
         case Key::PageDown: return Qt::Key_PageDown;
         }
         return Qt::Key_unknown;
+    }
+
+    // The key as xdotool names it, with its modifiers.
+    static std::string xKeys(Key key, unsigned modifiers) {
+        static const std::map<Key, std::string> names = {
+            {Key::Enter, "Return"}, {Key::Tab, "Tab"}, {Key::Space, "space"},   {Key::Backspace, "BackSpace"},
+            {Key::Home, "Home"},    {Key::End, "End"}, {Key::Escape, "Escape"}, {Key::A, "a"},
+            {Key::V, "v"},          {Key::O, "o"},     {Key::Down, "Down"},     {Key::Up, "Up"},
+            {Key::PageDown, "Next"}};
+        std::string keys;
+        if (modifiers & Shift) keys += "shift+";
+        if (modifiers & Ctrl) keys += "ctrl+";
+        if (modifiers & Alt) keys += "alt+";
+        return keys + names.at(key);
     }
 
     static Qt::KeyboardModifiers qtModifiers(unsigned modifiers) {

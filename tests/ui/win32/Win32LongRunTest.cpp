@@ -1,24 +1,20 @@
 // Runs that take long on the Windows backend, beside those of every backend
 // (LongRunTest.cpp): the program answers the system and other programs
 // while a read waits for a silent named pipe, as a window must that is not
-// to be taken as hung, and input given while a run is still short is
-// handled after it, in its order; a screen reader hears the progress now
-// and then and the end at once.
+// to be taken as hung, and a screen reader hears the progress now and then
+// and the end at once.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Win32TestSupport.h"
 #include "support/TempDir.h"
-#include "ui/Shell.h"
 #include "ui/SilentInput.h"
 #include "ui/WindowDriver.h"
 #include "ui/WindowTexts.h"
@@ -32,26 +28,6 @@ BOOL CALLBACK findMainWindow(HWND window, LPARAM found) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
 }
-
-// The window, started, shown and active, with both paths set and the focus
-// on the compare button.
-struct Window {
-    Window(const std::string& first, const std::string& second)
-        : application(startApplication()), form(startUp(*application)) {
-        form.peer().show(toolkit::ShowCommand::Normal);
-        if (!waitUntilActive(windowOf(form))) throw std::runtime_error("the window did not become active");
-        form.FL.setChecked(false);
-        form.Edit1.setText(first);
-        form.Edit2.setText(second);
-        form.Button1.setFocus();
-        settle();
-    }
-
-    HWND window(std::string_view control) const { return windowOf(form, control); }
-
-    std::unique_ptr<toolkit::TApplication> application;
-    TForm1& form;
-};
 
 }  // namespace
 
@@ -77,67 +53,6 @@ TEST(Win32LongRun, TheProgramAnswersOtherProgramsWhileAReadWaits) {
     otherProgram.join();
     EXPECT_EQ(answered.load(), 1) << "the program answered the system while the run waited";
     EXPECT_EQ(window->text("Label7"), kPrompt) << "the run was stopped";
-}
-
-TEST(Win32LongRun, NeitherTheOpenDialogNorTheContextMenuWhileAReadWaits) {
-    TempDir folder;
-    SilentInput first(folder);
-    const std::string second = folder.write("second.txt", "a\r\n");
-    auto window = startWindowWithPaths(first.path(), second);
-
-    bool shown = false;
-    window->at(900, [&] {
-        window->press(Key::O, Ctrl);
-        window->pointAt("Edit1");
-        POINT spot{};
-        GetCursorPos(&spot);
-        sendMouse(nullptr, spot, MouseAction::RightClick);  // at the spot on the screen
-    });
-    window->at(1300, [&] {
-        const HWND menu = FindWindowW(L"#32768", nullptr);
-        if (menu && IsWindowVisible(menu)) {
-            shown = true;
-            EndMenu();
-        }
-        if (const auto dialog = shownFileDialog()) {
-            shown = true;
-            PostMessageW(dialog->window, WM_COMMAND, IDCANCEL, 0);
-        }
-        window->press(Key::Escape);
-    });
-    window->click("Button1");
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(window->text("Edit1"), first.path()) << "nothing was typed";
-}
-
-TEST(Win32LongRun, InputGivenDuringAShortRunIsHandledAfterItInItsOrder) {
-    TempDir folder;
-    SilentInput first(folder);
-    Window window(first.path(), folder.write("second.txt", "a\r\n"));
-    std::atomic<bool> served{false};
-    std::thread server([&] {
-        if (!first.waitForReader()) return;
-        served = first.write("a\r\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        first.close();
-    });
-    const std::string before = window.form.Edit1.text();
-    sendKey(VK_RETURN);
-    sendClick(window.window("Edit1"));
-    sendCharacters(L"x");
-    for (int round = 0; round < 300 && window.form.Edit1.text() == before; ++round) {
-        settle();
-        MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    server.join();
-
-    EXPECT_TRUE(served) << "the run read the pipe";
-    const std::string after = window.form.Edit1.text();
-    EXPECT_EQ(after.size(), before.size() + 1);
-    EXPECT_NE(after.find('x'), std::string::npos) << after;
-    EXPECT_EQ(GetFocus(), window.window("Edit1"));
-    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "the run's results came first, then the edit cleared them";
-    EXPECT_TRUE(window.form.Memo1.lines().empty());
 }
 
 namespace {

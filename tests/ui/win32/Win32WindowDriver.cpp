@@ -166,6 +166,20 @@ public:
         act([&] { sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::Move); });
     }
 
+    void rightClick(std::string_view control) override {
+        const HWND window = windowOf(form(), control);
+        act([window] { sendRightClick(window); });
+    }
+
+    void handleEventsFor(int ms) override {
+        const DWORD start = GetTickCount();
+        do {
+            settle();
+            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        } while (GetTickCount() - start < static_cast<DWORD>(ms));
+        settle();
+    }
+
     bool enabled(std::string_view control) override { return IsWindowEnabled(windowOf(form(), control)) != 0; }
 
     bool looksDisabled(std::string_view control) override { return greyed(windowOf(form(), control)); }
@@ -226,13 +240,16 @@ public:
         const HWND window = windowOf(form(), control);
         menuPick_ = item;
         menuItems_.clear();
-        act([&] {
-            RECT client{};
-            GetClientRect(window, &client);
-            sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::RightClick);
-        });
+        act([window] { sendRightClick(window); });
         menuPick_.reset();
         return menuItems_;
+    }
+
+    bool closeShownMenu() override {
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu)) return false;
+        EndMenu();
+        return true;
     }
 
     // Labels and buttons as their system controls show them.
@@ -289,16 +306,14 @@ protected:
         EXPECT_EQ(GetActiveWindow(), windowOf(form()));
     }
 
-    void handleEventsFor(int ms) override {
-        const DWORD start = GetTickCount();
-        do {
-            settle();
-            MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        } while (GetTickCount() - start < static_cast<DWORD>(ms));
-        settle();
+private:
+    // In the middle of the window, as for its context menu.
+    static void sendRightClick(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        sendMouse(window, {client.right / 2, client.bottom / 2}, MouseAction::RightClick);
     }
 
-private:
     struct Scheduled {
         Win32WindowDriver* driver;
         std::function<void()> action;

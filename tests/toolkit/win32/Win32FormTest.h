@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Win32TestSupport.h"
+#include "Win32Input.h"
 #include "platform/toolkit/win32/WideText.h"
 
 template <class Form>

@@ -161,6 +161,28 @@ TEST_F(Win32Peers, BatchesOfLinesAreTakenOverAndReadBackAsAnEditControlGivesThem
     EXPECT_EQ(std::wstring(line, static_cast<std::size_t>(length)), L"строка 0");
 }
 
+// A run disables the panes while it is slow, and their scroll bars change
+// meanwhile: enabled again, a pane shows what it shows when it is painted
+// anew, frame and scroll bars too.
+TEST_F(Win32Peers, MemoEnabledAgainShowsItsScrollBarsAsEnabled) {
+    const HWND pane = windowOf(*form, "Pane");
+    const auto batch = [](int lines) {
+        toolkit::LineStore store;
+        for (int i = 0; i < lines; ++i) store.append(std::string(100, 'x'));
+        return store;
+    };
+    form->Pane.appendLines(batch(100));
+    settle();
+    form->Pane.setEnabled(false);
+    form->Pane.appendLines(batch(100));
+    settle();
+    form->Pane.setEnabled(true);
+    settle();
+    const ClientPixels shown = captureWithFrame(pane);
+    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_TRUE(captureWithFrame(pane).pixels == shown.pixels);
+}
+
 TEST_F(Win32Peers, EditableMemoIsReadBackFromWhatTheUserTypedIntoIt) {
     toolkit::LineStore report;
     report.append("отчёт");
