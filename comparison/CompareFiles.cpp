@@ -46,7 +46,8 @@ struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
     void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second, std::size_t agreeing) override {
-        if (places.differingPairs) places.differingPairs->pairDiffers(first.bytes, second.bytes, agreeing);
+        if (places.differingPairs)
+            places.differingPairs->differingPair(lineNumber, first.bytes, second.bytes, agreeing);
         appendDecimal(list, lineNumber);
         list.append(",");
         put(places.firstFilePane, first);
@@ -80,9 +81,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
 
     const ReleaseAtEnd releaseAtEnd(firstReader, secondReader);
     firstReader.open();
-    checkIO();
+    checkIO(firstPath);
     secondReader.open();
-    checkIO();
+    checkIO(secondPath);
 
     Differences differences(places);
     const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
@@ -95,9 +96,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
     }
 
     firstReader.close();
-    checkIO();
+    checkIO(firstPath);
     secondReader.close();
-    checkIO();
+    checkIO(secondPath);
 
     places.linesProcessedLabel.setText(decimal(lineTotal));
     places.statusLabel.setText(kDoneStatus);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace comparison {
 
@@ -27,13 +28,15 @@ inline void setPendingIOResult(std::int32_t code) noexcept { pendingResult = cod
 // The code pending on this thread, 0 when none is.
 inline std::int32_t pendingIOResult() noexcept { return pendingResult; }
 
-// Raises the pending code as an EInOutError and clears it.
-[[noreturn]] void raisePendingIOResult();
+// Raises the pending code as an EInOutError about the file at `path`, and
+// clears it.
+[[noreturn]] void raisePendingIOResult(std::string_view path);
 
-// Raises what is pending; returns quietly when nothing is. Runs after every
+// Raises what is pending, as a failure of the file at `path` (the reader's
+// that did the operation); returns quietly when nothing is. Runs after every
 // reader operation, so the quiet case costs a compare.
-inline void checkIO() {
-    if (pendingResult != 0) raisePendingIOResult();
+inline void checkIO(std::string_view path = {}) {
+    if (pendingResult != 0) raisePendingIOResult(path);
 }
 
 // The message that an EInOutError with this code carries.

@@ -136,7 +136,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // has to fetch it, all that the buffers hold is new.
         agreeing = counted.lines && counted.agreeingToTheEnd && first_.held() != 0;
         const bool ended = first_.eof();
-        checkIO();
+        checkIO(first_.path());
         if (ended) return total;
     }
 }
@@ -189,10 +189,10 @@ std::uint64_t PairReader::countAgreeingStretch() {
 
 void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
-    checkIO();
+    checkIO(first_.path());
     std::size_t agreeing = 0;
     const bool same = second_.readLineComparing(firstLine, secondLine_, &agreeing);
-    checkIO();
+    checkIO(second_.path());
     if (!same)
         differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_),
                                std::max<std::size_t>(agreeing, agreedInBuffers_));

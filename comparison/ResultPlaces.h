@@ -1,9 +1,10 @@
 #pragma once
-// The five places of the main window that a comparison run writes to.
-
-#include <string_view>
+// The five places of the main window that a comparison run writes to, and
+// the one a report adds, which takes each differing pair with its number.
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/memory/LineBytes.h"
 
@@ -34,27 +35,27 @@ protected:
     ~TextPlace() = default;
 };
 
-// Told of each pair of lines that differs, just before the first goes into
-// the first-file pane and the second into the second-file pane, with a
-// length of beginning the two surely share (the reading found as much on
-// the way). The bytes are valid during the call only.
+// Every differing pair with its number, as the run finds it.
 class PairPlace {
 public:
-    virtual void pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) = 0;
+    // The pair read as number `lineNumber`, counted from 1, differs; its
+    // lines surely share their first `agreeing` bytes (the reading found as
+    // much on the way). Told before the pair's lines go into the panes; the
+    // bytes are valid during the call only.
+    virtual void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                               std::size_t agreeing) = 0;
 
 protected:
     ~PairPlace() = default;
 };
 
 struct ResultPlaces {
-    LinePane& firstFilePane;         // cleared at the start; the first file's differing lines
-    LinePane& secondFilePane;        // cleared at the start; the second file's differing lines
-    TextPlace& linesProcessedLabel;  // the line total, at the end
-    TextPlace& statusLabel;          // "done", at the end
-    LinePane& reportPane;            // two lines appended at the end; never cleared by a run
-    // Where the pairs differ, for a place that shows it; none: nothing
-    // looks for it.
-    PairPlace* differingPairs = nullptr;
+    LinePane& firstFilePane;              // cleared at the start; the first file's differing lines
+    LinePane& secondFilePane;             // cleared at the start; the second file's differing lines
+    TextPlace& linesProcessedLabel;       // the line total, at the end
+    TextPlace& statusLabel;               // "done", at the end
+    LinePane& reportPane;                 // two lines appended at the end; never cleared by a run
+    PairPlace* differingPairs = nullptr;  // where given, each differing pair with its number
 };
 
 }  // namespace comparison

@@ -21,7 +21,8 @@ WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls
 
 // Where the lines differ is looked for here, on the run's thread, past
 // what the reading found them to agree on.
-void WindowResults::Marks::pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) {
+void WindowResults::Marks::differingPair(std::int64_t, std::string_view first, std::string_view second,
+                                         std::size_t agreeing) {
     const comparison::AgreeingEnds ends = comparison::agreeingEnds(first, second, agreeing);
     finder_.find(first, second, ends.prefix, ends.suffix, found_);
 }

@@ -46,7 +46,8 @@ private:
     // The marks of the pairs found since the last batch was handed over.
     class Marks final : public comparison::PairPlace {
     public:
-        void pairDiffers(std::string_view first, std::string_view second, std::size_t agreeing) override;
+        void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                           std::size_t agreeing) override;
         toolkit::PairMarks take();
 
     private:
