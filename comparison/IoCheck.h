@@ -39,6 +39,17 @@ inline void checkIO(std::string_view path = {}) {
     if (pendingResult != 0) raisePendingIOResult(path);
 }
 
+// The calling thread's pending result itself, for a caller that checks it
+// many times on that thread: where the build reaches a thread's variable
+// through a call (MinGW's emulated thread-local storage), finding it once
+// spares that call at every check.
+inline const std::int32_t& thisThreadsPendingResult() noexcept { return pendingResult; }
+
+// checkIO() on the pending result found so, on the thread it belongs to.
+inline void checkIO(const std::int32_t& pending, std::string_view path) {
+    if (pending != 0) raisePendingIOResult(path);
+}
+
 // The message that an EInOutError with this code carries.
 std::string ioErrorMessage(std::int32_t code);
 

@@ -18,6 +18,9 @@ std::int64_t ceilPixels(Fixed x) noexcept { return -floorPixels(-x); }
 void Advances::reset(FontMetrics& metrics) {
     metrics_ = &metrics;
     table_.fill(-1);
+    singleByte_.fill(kUnmeasured);
+    std::fill(ascii_.begin(), ascii_.begin() + 0x80, kUnmeasured);
+    std::fill(ascii_.begin() + 0x80, ascii_.end(), 0);  // never in an ASCII line
     bytesMeasured_ = false;
     asciiPairs_ = {};
     singleBytePairs_ = {};
@@ -35,31 +38,62 @@ Fixed Advances::measure(char32_t code) {
     return width;
 }
 
-void Advances::measureBytes() {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const auto shown = windows1251Character(static_cast<unsigned char>(byte));
-        singleByte_[byte] = of(shown);
-        ascii_[byte] = byte < 0x80 ? singleByte_[byte] : 0;
+// A byte is measured only once a line shows it: those that the font lacks,
+// the symbols of a zero byte and a line feed above all, would have the
+// system look for a font that has them.
+Fixed Advances::measureByte(unsigned char byte) {
+    singleByte_[byte] = of(windows1251Character(byte));
+    notePairsOf(singleBytePairs_, singleByte_, byte);
+    if (byte < 0x80) {
+        ascii_[byte] = singleByte_[byte];
+        notePairsOf(asciiPairs_, ascii_, byte);
     }
-    widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
-    bytesMeasured_ = true;
+    return singleByte_[byte];
+}
+
+void Advances::measureBytesOf(const unsigned char* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (singleByte_[from[i]] < 0) measureByte(from[i]);
+}
+
+namespace {
+
+std::int32_t pairOf(Fixed first, Fixed second) noexcept {
+    const bool known = first >= 0 && first < Advances::kPairWidest && second >= 0 && second < Advances::kPairWidest;
+    return known ? static_cast<std::int32_t>(first + second) : Advances::kPairUnknown;
+}
+
+}  // namespace
+
+// The pairs that `byte` is in, first or second, once the table is made.
+void Advances::notePairsOf(std::vector<std::int32_t>& pairs, const std::array<Fixed, 256>& single,
+                           unsigned char byte) noexcept {
+    if (pairs.empty()) return;
+    for (std::size_t other = 0; other < 256; ++other) {
+        pairs[byte | other << 8] = pairOf(single[byte], single[other]);
+        pairs[other | std::size_t{byte} << 8] = pairOf(single[other], single[byte]);
+    }
 }
 
 const std::vector<std::int32_t>& Advances::ofBytePairs(Encoding encoding) {
     const std::array<Fixed, 256>& single = ofBytes(encoding);
     std::vector<std::int32_t>& pairs = encoding == Encoding::SingleByte ? singleBytePairs_ : asciiPairs_;
-    // 512 pairs in one 32-bit sum at most.
-    constexpr Fixed kWidest = (std::int64_t{1} << 31) / 1024;
-    if (pairs.empty() && *std::max_element(single.begin(), single.end()) < kWidest) {
+    if (pairs.empty()) {
         pairs.resize(256 * 256);
         for (std::size_t pair = 0; pair < pairs.size(); ++pair)
-            pairs[pair] = static_cast<std::int32_t>(single[pair & 0xFF] + single[pair >> 8]);
+            pairs[pair] = pairOf(single[pair & 0xFF], single[pair >> 8]);
     }
     return pairs;
 }
 
-bool Advances::sameBytesAs(Advances& other) {
-    return tabWidth_ == other.tabWidth_ && ofBytes(Encoding::SingleByte) == other.ofBytes(Encoding::SingleByte);
+bool Advances::sameBytesAs(const Advances& other) {
+    if (tabWidth_ != other.tabWidth_) return false;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const Fixed theirs = other.singleByte_[byte];
+        if (theirs < 0) continue;  // not in what the other walked
+        if (ofByte(Encoding::SingleByte, static_cast<unsigned char>(byte)) != theirs) return false;
+    }
+    return true;
 }
 
 Fixed Advances::widestPrintableAscii() {
@@ -71,7 +105,11 @@ Fixed Advances::widestPrintableAscii() {
 }
 
 Fixed Advances::widest() {
-    if (!bytesMeasured_) measureBytes();
+    if (!bytesMeasured_) {
+        for (unsigned byte = 0; byte < 256; ++byte) ofByte(Encoding::SingleByte, static_cast<unsigned char>(byte));
+        widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
+        bytesMeasured_ = true;
+    }
     return widest_;
 }
 

@@ -63,53 +63,66 @@ Point Layout::walkOn(Walked& walk, Target target) {
 
 namespace {
 
+// The advances of bytes[0, count) added up, four at a time.
+Fixed sumOf(const std::array<Fixed, 256>& advance, const unsigned char* bytes, std::size_t count) noexcept {
+    Fixed sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sums[0] += advance[bytes[i]];
+        sums[1] += advance[bytes[i + 1]];
+        sums[2] += advance[bytes[i + 2]];
+        sums[3] += advance[bytes[i + 3]];
+    }
+    for (; i < count; ++i) sums[0] += advance[bytes[i]];
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
 // The advances of the `count` bytes (at most 1024) at `from` added up,
-// sixteen bytes a round, two bytes a look-up in `pairs`, or one in
-// `advance` where `pairs` is empty; false, with `width` unset, when one of
-// them is a tab. Words of 32 bits serve the 32-bit build as well as the
-// 64-bit one.
-bool addUp(const unsigned char* from, std::size_t count, const std::vector<std::int32_t>& pairs,
+// sixteen bytes a round, two bytes a look-up in `pairs`, the rest one a
+// look-up in `advance`; false, with `width` unset, when one of them is a
+// tab. `width` is negative where a pair is not known (Advances::
+// kPairUnknown) or a byte not measured. Words of 32 bits serve the 32-bit
+// build as well as the 64-bit one.
+bool addUp(const unsigned char* from, std::size_t count, const std::int32_t* pair,
            const std::array<Fixed, 256>& advance, Fixed& width) noexcept {
     std::size_t i = 0;
-    Fixed sum = 0;
-    if (!pairs.empty()) {
-        const std::int32_t* pair = pairs.data();
-        std::int32_t sums[8] = {};
+    std::int32_t sums[8] = {};  // 64 pairs each at most
 #if defined(__SSE2__)
-        const __m128i tab = _mm_set1_epi8('\t');
-        __m128i tabs = _mm_setzero_si128();
+    const __m128i tab = _mm_set1_epi8('\t');
+    __m128i tabs = _mm_setzero_si128();
 #else
-        constexpr std::uint32_t kOnes = 0x01010101u;
-        std::uint32_t tabs = 0;  // a high bit set in a byte that was a tab
+    constexpr std::uint32_t kOnes = 0x01010101u;
+    std::uint32_t tabs = 0;  // a high bit set in a byte that was a tab
 #endif
-        for (; i + 16 <= count; i += 16) {
-            std::uint32_t words[4];
-            std::memcpy(words, from + i, 16);
+    for (; i + 16 <= count; i += 16) {
+        std::uint32_t words[4];
+        std::memcpy(words, from + i, 16);
 #if defined(__SSE2__)
-            tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), tab));
+        tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), tab));
 #else
-            for (const std::uint32_t word : words) {
-                const std::uint32_t tabless = word ^ (kOnes * '\t');
-                tabs |= (tabless - kOnes) & ~tabless;
-            }
-#endif
-            for (int w = 0; w < 4; ++w) {
-                sums[2 * w] += pair[words[w] & 0xFFFF];
-                sums[2 * w + 1] += pair[words[w] >> 16];
-            }
+        for (const std::uint32_t word : words) {
+            const std::uint32_t tabless = word ^ (kOnes * '\t');
+            tabs |= (tabless - kOnes) & ~tabless;
         }
-#if defined(__SSE2__)
-        if (_mm_movemask_epi8(tabs)) return false;
-#else
-        if (tabs & (kOnes * 0x80)) return false;
 #endif
-        for (const std::int32_t part : sums) sum += part;
+        for (int w = 0; w < 4; ++w) {
+            sums[2 * w] += pair[words[w] & 0xFFFF];
+            sums[2 * w + 1] += pair[words[w] >> 16];
+        }
     }
-    for (; i < count; ++i) {
-        if (from[i] == '\t') return false;
-        sum += advance[from[i]];
+#if defined(__SSE2__)
+    if (_mm_movemask_epi8(tabs)) return false;
+#else
+    if (tabs & (kOnes * 0x80)) return false;
+#endif
+    if (std::memchr(from + i, '\t', count - i)) return false;
+    Fixed sum = sumOf(advance, from + i, count - i);
+    bool known = true;
+    for (const std::int32_t part : sums) {
+        known = known && part >= 0;
+        sum += part;
     }
-    width = sum;
+    width = known ? sum : -1;
     return true;
 }
 
@@ -145,15 +158,16 @@ void Layout::adoptTwinsWalk(Walked& walk, const ShownLine& text) {
 // once, two bytes a look-up, which keeps measuring a line of megabytes to
 // the speed of reading it.
 void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target) {
-    const auto& advance = advances_.ofBytes(text.encoding());
+    static_assert(kPointStride <= 1 << 14, "a stretch's sum is negative while a byte in it is not measured");
+    const Encoding encoding = text.encoding();
+    const auto& advance = advances_.ofBytes(encoding);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
     const std::size_t size = text.size();
     // The pairs' table is worth its making for long lines alone.
-    static const std::vector<std::int32_t> kNoPairs;
-    const std::vector<std::int32_t>* pairs = &kNoPairs;
+    const std::int32_t* pairs = nullptr;
     if (size - point.byte >= kPairedBytes) {
         try {
-            pairs = &advances_.ofBytePairs(text.encoding());
+            pairs = advances_.ofBytePairs(encoding).data();
         } catch (const std::bad_alloc&) {
             // One byte a look-up, then.
         }
@@ -167,7 +181,14 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         const std::size_t end = std::min({size, nextPoint, target.column});
         const unsigned char* from = bytes + point.byte;
         const std::size_t count = end - point.byte;
-        if (Fixed width = 0; addUp(from, count, *pairs, advance, width)) {
+        Fixed width = 0;
+        const bool tabless = pairs ? addUp(from, count, pairs, advance, width) : !std::memchr(from, '\t', count);
+        if (tabless) {
+            if (!pairs) width = sumOf(advance, from, count);
+            if (width < 0) {  // a byte not measured yet, or too wide for the pairs
+                advances_.measureBytesOf(from, count);
+                width = sumOf(advance, from, count);
+            }
             if (point.x + width < target.x) {
                 point.x += width;
                 point.byte = point.column = end;
@@ -176,7 +197,7 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         }
         while (point.byte < end && point.x < target.x) {
             const unsigned char byte = bytes[point.byte];
-            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advance[byte];
+            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advances_.ofByte(encoding, byte);
             ++point.byte;
             ++point.column;
         }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,15 @@ using namespace toolkit::pane;
 // Every character 8 pixels wide, CJK ones 16; rows of 16 pixels.
 class FixedMetrics final : public FontMetrics {
 public:
-    double wide = 16;   // the advance of U+3000 and up
-    double narrow = 8;  // of everything else
-    double advance(char32_t code) override { return code >= 0x3000 ? wide : narrow; }
+    double wide = 16;                   // the advance of U+3000 and up
+    double narrow = 8;                  // of everything else
+    std::map<char32_t, double> widths;  // advances of their own
+    std::set<char32_t> asked;           // every character whose advance was asked for
+    double advance(char32_t code) override {
+        asked.insert(code);
+        if (const auto found = widths.find(code); found != widths.end()) return found->second;
+        return code >= 0x3000 ? wide : narrow;
+    }
     double averageWidth() override { return narrow; }
     int rowHeight() override { return 16; }
     int ascent() override { return 12; }
