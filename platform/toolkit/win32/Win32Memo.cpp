@@ -91,14 +91,25 @@ void Win32Memo::setScrollBars(ScrollBars scrollBars) {
     follow();
 }
 
+void Win32Memo::pairWith(MemoPeer& partner) {
+    editor_.pairWith(dynamic_cast<Win32Memo&>(partner).editor_);
+    follow();
+}
+
+void Win32Memo::appendMarks(PairMarks&& marks) {
+    if (marks.empty()) return;
+    editor_.appendMarks(std::move(marks));
+    follow();
+}
+
 void Win32Memo::clear() {
-    failures_.contentChanged();
+    contentChanged();
     editor_.clear();
     follow();
 }
 
 void Win32Memo::appendLines(LineStore&& lines) {
-    failures_.contentChanged();
+    contentChanged();
     editor_.append(std::move(lines));
     follow();
 }
@@ -112,14 +123,13 @@ LRESULT Win32Memo::enabledChanged() {
     return 0;
 }
 
-void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
-    if (!failures_.take(ofShowing)) return;
+void Win32Memo::reportFromLoop(std::exception_ptr error) noexcept {
     pendingFailure_ = error;
     PostMessageW(handle(), kFailedMessage, 0, 0);
 }
 
 LRESULT Win32Memo::failureReported() {
-    failures_.delivered();
+    reportDelivered();
     if (const std::exception_ptr error = std::exchange(pendingFailure_, nullptr)) events_.peerFailed(error);
     return 0;
 }
@@ -219,6 +229,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return Win32Control::handleMessage(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: return keyDown(wParam, lParam);
+    case WM_SYSKEYDOWN: return systemKeyDown(wParam, lParam);
     case WM_CHAR: return character(wParam);
     case WM_LBUTTONDOWN: return mouseDown(lParam, wParam);
     case WM_MOUSEMOVE: return mouseMoved(lParam);

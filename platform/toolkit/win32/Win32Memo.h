@@ -18,7 +18,7 @@
 
 namespace toolkit::win32 {
 
-class Win32Memo final : public Win32Peer<MemoPeer>, private pane::EditorHost {
+class Win32Memo final : public Win32Peer<MemoPeer>, private pane::EditorHost, private pane::Shell<LRESULT> {
 public:
     Win32Memo(Win32Form& form, PeerEvents& events);
     ~Win32Memo() override;
@@ -30,8 +30,13 @@ public:
     void appendLines(LineStore&& lines) override;
     std::size_t lineCount() const override { return editor_.lines().size(); }
     std::string line(std::size_t index) const override { return std::string(editor_.lines()[index]); }
+    void pairWith(MemoPeer& partner) override;
+    void appendMarks(PairMarks&& marks) override;
 
     pane::Editor& editor() noexcept { return editor_; }
+    // The colour marked text stands on (Win32MemoPaint.cpp): the system's
+    // highlight faded into the pane's own (pane/Tint.h).
+    COLORREF markTint() const;
     // What assistive technology does to the pane: the change, after which
     // the scroll bars, the caret and the view follow, as after the user's.
     template <class Change>
@@ -78,22 +83,16 @@ private:
     std::u16string clipboardText() override;
     bool clipboardHasText() override;
     void setClipboardText(std::u16string_view text) override;
-
-    // Runs one message's handling; what it raises is reported from a
-    // message of its own. Afterwards the scroll bars, the caret and the view
-    // follow the core. A failure of the user's action is reported each
-    // time; one of showing or reading the text, which would come back at
-    // every paint, once until the content changes.
-    template <class Handling>
-    LRESULT guarded(Handling handling, bool ofShowing = false) noexcept;
-    template <class Handling>
-    LRESULT guardedShowing(Handling handling) noexcept {
-        return guarded(handling, true);
+    void partnerMoved() override {
+        guardedShowing([] {});
     }
-    void failed(std::exception_ptr error, bool ofShowing) noexcept;
+
+    // pane::Shell: the scroll bars, the caret and the view follow the
+    // core; a failure is reported from a message of the pane's own.
+    void follow() override;
+    void reportFromLoop(std::exception_ptr error) noexcept override;
     LRESULT failureReported();
     LRESULT enabledChanged();
-    void follow();
     void syncScrollBars();
     void placeCaret();
     DWORD style() const;
@@ -108,6 +107,8 @@ private:
 
     // Win32MemoInput.cpp
     LRESULT keyDown(WPARAM wParam, LPARAM lParam);
+    // A key with Alt held: the pane's where the core takes it, else the system's.
+    LRESULT systemKeyDown(WPARAM wParam, LPARAM lParam);
     LRESULT character(WPARAM wParam);
     LRESULT mouseDown(LPARAM lParam, WPARAM keys);
     LRESULT mouseMoved(LPARAM lParam);
@@ -147,7 +148,6 @@ private:
     int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
-    pane::FailureReports failures_;
     std::exception_ptr pendingFailure_;
     pane::Position announcedCaret_;  // caret and anchor, as last told
     pane::Position announcedAnchor_;
@@ -160,18 +160,6 @@ void Win32Memo::changeFromOutside(Change change) {
         ~Following() { memo.follow(); }
     } following{*this};
     change(editor_);
-}
-
-template <class Handling>
-LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {
-    const auto catchUp = [this] { follow(); };
-    const auto report = [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); };
-    if constexpr (std::is_void_v<std::invoke_result_t<Handling&>>) {
-        pane::runGuarded(handling, catchUp, report);
-        return 0;
-    } else {
-        return static_cast<LRESULT>(pane::runGuarded(handling, catchUp, report));
-    }
 }
 
 }  // namespace toolkit::win32
