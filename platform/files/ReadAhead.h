@@ -3,6 +3,12 @@
 // requests: one system read fills it, and requests take from it until it is
 // used up. A request gets what the read-ahead holds, up to its count, and
 // never waits for more, so a pipe or a terminal gives what the system gave.
+//
+// Its bytes start on a page boundary: the system copies a file's bytes from
+// whole pages of its cache, and on some processors (measured on one of
+// AMD's) that copy takes three times as long into memory that starts 1 to
+// 31 bytes past a page's start. A heap block's place there shifts with
+// every block asked for before it, a path's among them.
 
 #include <algorithm>
 #include <cstring>
@@ -89,7 +95,7 @@ private:
     DWORD fill(DWORD count, Fetch& fetch) {
         next_ = end_ = 0;
         if (!bytes_) {
-            bytes_.reset(new (std::nothrow) unsigned char[kSize]);
+            bytes_.reset(static_cast<unsigned char*>(::operator new[](kSize, kPage, std::nothrow)));
             if (!bytes_) return ERROR_NOT_ENOUGH_MEMORY;
         }
         std::size_t got = 0;
@@ -100,9 +106,14 @@ private:
         return 0;
     }
 
-    std::unique_ptr<unsigned char[]> bytes_;  // kSize bytes, allocated at the first fill
-    std::size_t next_ = 0;                    // first byte not yet handed out
-    std::size_t end_ = 0;                     // bytes valid in bytes_; next_ <= end_
+    static constexpr std::align_val_t kPage{4096};
+    struct PageAlignedDelete {
+        void operator()(unsigned char* bytes) const noexcept { ::operator delete[](bytes, kPage); }
+    };
+
+    std::unique_ptr<unsigned char[], PageAlignedDelete> bytes_;  // kSize bytes, allocated at the first fill
+    std::size_t next_ = 0;                                       // first byte not yet handed out
+    std::size_t end_ = 0;                                        // bytes valid in bytes_; next_ <= end_
 };
 
 }  // namespace files

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,5 +101,28 @@ TEST(ReadAhead, ServesRequestsFromOneSystemReadAndNeverWaitsToFillThem) {
         }
         EXPECT_EQ(got, c.got);
         EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// The system copies a file's bytes from whole pages of its cache; into memory
+// that starts a few bytes past a page's start, some processors copy three
+// times as slowly, and where a heap block starts shifts with every block
+// asked for before it.
+TEST(ReadAhead, FillsMemoryThatStartsOnAPage) {
+    std::vector<std::unique_ptr<ReadAhead>> readAheads;
+    for (const std::size_t before : {1, 24, 40, 56, 200}) {
+        SCOPED_TRACE(before);
+        const auto shift = std::make_unique<char[]>(before);  // a path's bytes, say
+        const unsigned char* filled = nullptr;
+        const auto fetch = [&](unsigned char* into, std::size_t, std::size_t& got) -> DWORD {
+            filled = into;
+            got = 1;
+            return 0;
+        };
+        readAheads.push_back(std::make_unique<ReadAhead>());
+        char byte = 0;
+        DWORD delivered = 0;
+        ASSERT_EQ(readAheads.back()->read(&byte, 1, delivered, fetch), 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(filled) % 4096, 0u);
     }
 }
