@@ -95,6 +95,7 @@ private:
     LRESULT enabledChanged();
     void follow();
     void syncScrollBars();
+    void invalidateScrollBar(LONG bar);
     void placeCaret();
     DWORD style() const;
     void restyle();
