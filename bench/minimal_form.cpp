@@ -23,7 +23,13 @@ int main(int argc, char** argv) {
         switch (control.kind) {
         case MinimalKind::Label: widget = new QLabel(text, &form); break;
         case MinimalKind::Edit: widget = new QLineEdit(text, &form); break;
-        case MinimalKind::Memo: widget = new QPlainTextEdit(text, &form); break;
+        case MinimalKind::Memo: {
+            auto* memo = new QPlainTextEdit(text, &form);
+            if (control.bars != MinimalBars::None) memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            if (control.bars == MinimalBars::Both) memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            widget = memo;
+            break;
+        }
         case MinimalKind::Button: widget = new QPushButton(text, &form); break;
         case MinimalKind::CheckBox: widget = new QCheckBox(text, &form); break;
         }

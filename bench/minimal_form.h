@@ -1,15 +1,19 @@
 #pragma once
 // The main window's controls as plain data, for the minimal forms that the
 // program's start-up is measured against: the same kinds of controls at the
-// same places with the same texts, built straight by the toolkit, without
-// the program's window description, panes or handlers.
+// same places with the same texts and scroll bars, built straight by the
+// toolkit, without the program's window description, panes or handlers.
 
 enum class MinimalKind { Label, Edit, Memo, Button, CheckBox };
+// A memo's scroll bars, shown whether or not there is anything to scroll,
+// as the window description's ScrollBars has them.
+enum class MinimalBars { None, Vertical, Both };
 
 struct MinimalControl {
     MinimalKind kind;
     int left, top, width, height;
     const char* text;  // UTF-8
+    MinimalBars bars = MinimalBars::None;
 };
 
 inline constexpr int kMinimalWidth = 631;
@@ -27,11 +31,12 @@ inline constexpr MinimalControl kMinimalControls[] = {
     {MinimalKind::Button, 288, 64, 193, 25, "Сверить 2 текстовых файла"},
     {MinimalKind::Edit, 24, 32, 273, 21, "C:\\"},
     {MinimalKind::Edit, 328, 32, 273, 21, "C:\\"},
-    {MinimalKind::Memo, 16, 160, 593, 153, ""},
-    {MinimalKind::Memo, 16, 336, 593, 159, ""},
+    {MinimalKind::Memo, 16, 160, 593, 153, "", MinimalBars::Both},
+    {MinimalKind::Memo, 16, 336, 593, 159, "", MinimalBars::Both},
     {MinimalKind::Memo, 208, 104, 401, 51,
      "Ровнемер сравнивает два текстовых файла построчно и показывает строки, которые различаются.\n"
-     "____________________________________________________"},
+     "____________________________________________________",
+     MinimalBars::Vertical},
     {MinimalKind::CheckBox, 24, 69, 249, 17, "Повторять при вводе первый путь во втором"},
     {MinimalKind::Button, 504, 64, 75, 25, "Выход"},
 };

@@ -63,7 +63,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
             break;
         case MinimalKind::Memo:
             kind = L"EDIT";
-            controlStyle |= WS_TABSTOP | ES_MULTILINE | WS_VSCROLL | WS_HSCROLL;
+            controlStyle |= WS_TABSTOP | ES_MULTILINE;
+            if (control.bars != MinimalBars::None) controlStyle |= WS_VSCROLL;
+            if (control.bars == MinimalBars::Both) controlStyle |= WS_HSCROLL;
             extended = WS_EX_CLIENTEDGE;
             break;
         case MinimalKind::Button:

@@ -1,9 +1,8 @@
 #pragma once
 // Looking at long stretches of two inputs at once: where they stop
-// agreeing, and where the carriage returns in them are, sixteen bytes at a
+// agreeing, and how many carriage returns they hold, sixteen bytes at a
 // time.
 
-#include <climits>
 #include <cstdint>
 
 namespace comparison {
@@ -34,43 +33,14 @@ struct SplitBytes {
     }
 };
 
-// Where the carriage returns of a stretch are: bit i set for a carriage
-// return at byte i.
-class CarriageReturns {
-public:
-    // The longest stretch looked at in one go.
-    static constexpr std::uint32_t kMaxStretch = 64 * 1024 + 256;
+// The length of the longest beginning, at most `limit` bytes, on which `a`
+// and `b` agree and that holds no 26; the number of carriage returns in it
+// goes into `carriageReturns`.
+std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit,
+                             std::uint64_t& carriageReturns);
 
-    // Words as wide as the processor's registers: a 32-bit build shifts
-    // 64-bit words slowly.
-    using Word = std::uintptr_t;
-    static constexpr std::uint32_t kWordBits = sizeof(Word) * CHAR_BIT;
-
-    // Bits [at, at + kWordBits) from `bits`, all of whose bits past those
-    // are clear; `at` is where the bits put last ended, or 0 to begin anew.
-    void put(std::uint32_t at, Word bits) noexcept {
-        const std::uint32_t word = at / kWordBits, shift = at % kWordBits;
-        if (shift == 0) words_[word] = 0;
-        words_[word] |= bits << shift;
-        words_[word + 1] = shift ? bits >> (kWordBits - shift) : 0;
-    }
-
-    // The last bit set of [0, end), or kNone.
-    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    std::uint32_t lastBefore(std::uint32_t end) const noexcept;
-
-    // How many bits were put since the last beginning anew.
-    std::uint64_t count = 0;
-
-private:
-    Word words_[kMaxStretch / kWordBits + 2] = {};
-};
-
-// The length of the longest beginning, at most `limit` bytes (at most
-// CarriageReturns::kMaxStretch), on which `a` and `b` agree and that holds
-// no 26; its carriage returns go into `found`, whose bits before that
-// length are then all set or clear as the bytes say, and whose count is
-// then theirs.
-std::uint32_t agreeingLength(const SplitBytes& a, const SplitBytes& b, std::uint32_t limit, CarriageReturns& found);
+// The index of the last carriage return in bytes[0, end), or kNoCarriageReturn.
+inline constexpr std::uint32_t kNoCarriageReturn = ~std::uint32_t{0};
+std::uint32_t lastCarriageReturn(const SplitBytes& bytes, std::uint32_t end) noexcept;
 
 }  // namespace comparison

@@ -1,11 +1,13 @@
 #pragma once
 // Sixteen bytes at a time, where the build has SSE2: a load that needs no
-// alignment, and the mask of the lanes that hold a given byte.
+// alignment, and the mask of the lanes that hold a given byte; and short
+// stretches compared without a call.
+
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-
-#include <cstdint>
 
 namespace comparison::lanes {
 
@@ -22,3 +24,27 @@ inline std::uint32_t maskOf(__m128i bytes, unsigned char value) {
 
 }  // namespace comparison::lanes
 #endif
+
+namespace comparison {
+
+// Whether a[0, size) and b[0, size) hold the same bytes. Up to 128 bytes,
+// the length of most lines, in place sixteen at a time, the last sixteen
+// overlapping those before: measured under Wine, msvcrt's memcmp costs
+// more for such a line than the compare itself.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) noexcept {
+#if defined(__SSE2__)
+    const auto sixteenSame = [&](std::size_t at) {
+        const auto* x = reinterpret_cast<const unsigned char*>(a + at);
+        const auto* y = reinterpret_cast<const unsigned char*>(b + at);
+        return lanes::mask(_mm_cmpeq_epi8(lanes::sixteenAt(x), lanes::sixteenAt(y))) == 0xFFFFu;
+    };
+    if (size >= 16 && size <= 128) {
+        for (std::size_t at = 0; at + 16 < size; at += 16)
+            if (!sixteenSame(at)) return false;
+        return sixteenSame(size - 16);
+    }
+#endif
+    return std::memcmp(a, b, size) == 0;
+}
+
+}  // namespace comparison

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "IoCheck.h"
@@ -28,11 +29,19 @@ private:
     TextLineReader& second_;
 };
 
+// Writes the value in decimal into `digits`, room for 20, and answers
+// where it ends. A 32-bit build divides 64-bit numbers slowly: one that
+// fits 32 bits, as nearly every line number does, is written as one.
+char* writeDecimal(char* digits, std::int64_t value) {
+    if (value >= 0 && value <= std::numeric_limits<std::uint32_t>::max())
+        return std::to_chars(digits, digits + 20, static_cast<std::uint32_t>(value)).ptr;
+    return std::to_chars(digits, digits + 20, value).ptr;
+}
+
 template <typename Text>
 void appendDecimal(Text& text, std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    char digits[20];
+    text.append(std::string_view(digits, static_cast<std::size_t>(writeDecimal(digits, value) - digits)));
 }
 
 std::string decimal(std::int64_t value) {
@@ -46,8 +55,12 @@ struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
     void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
-        appendDecimal(list, lineNumber);
-        list.append(",");
+        if (places.differingPairs) places.differingPairs->differingPair(lineNumber, first.bytes, second.bytes);
+        list.appendWritten(21, [&](char* at) {
+            char* const end = writeDecimal(at, lineNumber);
+            *end = ',';
+            return static_cast<std::size_t>(end + 1 - at);
+        });
         put(places.firstFilePane, first);
         put(places.secondFilePane, second);
         ++count;
@@ -79,9 +92,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
 
     const ReleaseAtEnd releaseAtEnd(firstReader, secondReader);
     firstReader.open();
-    checkIO();
+    checkIO(firstPath);
     secondReader.open();
-    checkIO();
+    checkIO(secondPath);
 
     Differences differences(places);
     const std::int64_t lineTotal = readPairs(firstReader, secondReader, differences);
@@ -94,9 +107,9 @@ void compareFiles(TextLineReader& firstReader, TextLineReader& secondReader, std
     }
 
     firstReader.close();
-    checkIO();
+    checkIO(firstPath);
     secondReader.close();
-    checkIO();
+    checkIO(secondPath);
 
     places.linesProcessedLabel.setText(decimal(lineTotal));
     places.statusLabel.setText(kDoneStatus);

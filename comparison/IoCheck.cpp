@@ -4,10 +4,10 @@
 
 namespace comparison {
 
-void raisePendingIOResult() {
+void raisePendingIOResult(std::string_view path) {
     const std::int32_t code = pendingResult;
     pendingResult = 0;
-    throw EInOutError(code, ioErrorMessage(code));
+    throw EInOutError(code, ioErrorMessage(code), std::string(path));
 }
 
 std::string ioErrorMessage(std::int32_t code) {

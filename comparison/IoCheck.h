@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace comparison {
 
@@ -27,13 +28,26 @@ inline void setPendingIOResult(std::int32_t code) noexcept { pendingResult = cod
 // The code pending on this thread, 0 when none is.
 inline std::int32_t pendingIOResult() noexcept { return pendingResult; }
 
-// Raises the pending code as an EInOutError and clears it.
-[[noreturn]] void raisePendingIOResult();
+// Raises the pending code as an EInOutError about the file at `path`, and
+// clears it.
+[[noreturn]] void raisePendingIOResult(std::string_view path);
 
-// Raises what is pending; returns quietly when nothing is. Runs after every
+// Raises what is pending, as a failure of the file at `path` (the reader's
+// that did the operation); returns quietly when nothing is. Runs after every
 // reader operation, so the quiet case costs a compare.
-inline void checkIO() {
-    if (pendingResult != 0) raisePendingIOResult();
+inline void checkIO(std::string_view path = {}) {
+    if (pendingResult != 0) raisePendingIOResult(path);
+}
+
+// The calling thread's pending result itself, for a caller that checks it
+// many times on that thread: where the build reaches a thread's variable
+// through a call (MinGW's emulated thread-local storage), finding it once
+// spares that call at every check.
+inline const std::int32_t& thisThreadsPendingResult() noexcept { return pendingResult; }
+
+// checkIO() on the pending result found so, on the thread it belongs to.
+inline void checkIO(const std::int32_t& pending, std::string_view path) {
+    if (pending != 0) raisePendingIOResult(path);
 }
 
 // The message that an EInOutError with this code carries.

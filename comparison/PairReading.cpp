@@ -100,16 +100,29 @@ private:
 
     Counted countInBuffers(bool& agreeingBeyond);
     std::uint64_t countAgreeingStretch();
-    void readPlainly(std::int64_t lineNumber, DifferenceSink& differences);
+    // Reads a pair with the readers' own operations; answers whether it agreed.
+    bool readPlainly(std::int64_t lineNumber, DifferenceSink& differences);
 
     TextLineReader& first_;
     TextLineReader& second_;
-    memory::LineBytes firstSpill_;     // the first reader's line, where it is not in its buffer
-    memory::LineBytes secondLine_;     // the second reader's line, when it differs
-    CarriageReturns carriageReturns_;  // of the stretch countAgreeingStretch looks at
+    const std::int32_t& pending_ = thisThreadsPendingResult();  // a run reads on one thread
+    memory::LineBytes firstSpill_;  // the first reader's line, where it is not in its buffer
+    memory::LineBytes secondLine_;  // the second reader's line, when it differs
     // Whether countAgreeingStretch found lines the last time it looked for
     // them: where lines keep differing a little way in, looking costs.
     bool stretchesFound_ = true;
+    // Where line after line differs, looking for agreeing lines in the
+    // buffers costs as much again as reading them: once two pairs in a row
+    // differed, only every kLookEvery-th is looked at while they go on so.
+    static constexpr std::uint32_t kLookEvery = 16;
+    std::uint32_t differedInARow_ = 0;  // pairs read plainly that differed, since one that did not
+    // Whether the stretch counted last stopped at a difference within the
+    // line after it: looking at that line again would find nothing, so it is
+    // read plainly at once.
+    bool nextDiffers_ = false;
+    bool worthLooking() const noexcept {
+        return !nextDiffers_ && (differedInARow_ < 2 || differedInARow_ % kLookEvery == 0);
+    }
 };
 
 std::int64_t PairReader::readAll(DifferenceSink& differences) {
@@ -120,18 +133,20 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // Lines just counted that agree to the end are worth following
         // beyond the buffers; else only while that found lines last time.
         bool followStretch = agreeing;
-        if (!agreeing) counted = countInBuffers(followStretch);
+        if (!agreeing && worthLooking()) counted = countInBuffers(followStretch);
+        nextDiffers_ = false;
         if (followStretch) counted.lines = countAgreeingStretch();
         if (counted.lines) {
             total += static_cast<std::int64_t>(counted.lines);
+            differedInARow_ = 0;
         } else {
-            readPlainly(++total, differences);
+            differedInARow_ = readPlainly(++total, differences) ? 0 : differedInARow_ + 1;
         }
         // The end test after counted lines looks at the next byte; where it
         // has to fetch it, all that the buffers hold is new.
         agreeing = counted.lines && counted.agreeingToTheEnd && first_.held() != 0;
         const bool ended = first_.eof();
-        checkIO();
+        checkIO(pending_, first_.path());
         if (ended) return total;
     }
 }
@@ -166,26 +181,29 @@ std::uint64_t PairReader::countAgreeingStretch() {
 
     // The byte after the last line end is looked at: it must be there.
     const std::uint32_t limit = std::min(a.size(), b.size()) - 1;
-    const std::uint32_t agreed = agreeingLength(a, b, limit, carriageReturns_);
+    std::uint64_t carriageReturns = 0;
+    const std::uint32_t agreed = agreeingLength(a, b, limit, carriageReturns);
     // A carriage return counts when the byte after it agrees as well.
-    const std::uint32_t lastEnd = carriageReturns_.lastBefore(agreed == 0 ? 0 : agreed - 1);
-    stretchesFound_ = lastEnd != CarriageReturns::kNone;
+    const std::uint32_t lastEnd = lastCarriageReturn(a, agreed == 0 ? 0 : agreed - 1);
+    stretchesFound_ = lastEnd != kNoCarriageReturn;
     if (!stretchesFound_) return 0;
     // Those before it, and itself: all but one at the stretch's last byte.
-    const std::uint64_t lines = carriageReturns_.count - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
+    const std::uint64_t lines = carriageReturns - (a[agreed - 1] == kCarriageReturn ? 1 : 0);
     const std::uint32_t next = lastEnd + 1 + (a[lastEnd + 1] == kLineFeed ? 1 : 0);
+    nextDiffers_ = agreed < limit && agreed > next;
     first_.advance(next);
     second_.advance(next);
     return lines;
 }
 
-void PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
+bool PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
-    checkIO();
+    checkIO(pending_, first_.path());
     const bool same = second_.readLineComparing(firstLine, secondLine_);
-    checkIO();
+    checkIO(pending_, second_.path());
     if (!same)
         differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
+    return same;
 }
 
 std::int64_t readPairs(TextLineReader& first, TextLineReader& second, DifferenceSink& differences) {

@@ -1,6 +1,8 @@
 #pragma once
-// The five places of the main window that a comparison run writes to.
+// The five places of the main window that a comparison run writes to, and
+// the one a report adds, which takes each differing pair with its number.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/memory/LineBytes.h"
@@ -32,12 +34,25 @@ protected:
     ~TextPlace() = default;
 };
 
+// Every differing pair with its number, as the run finds it.
+class PairPlace {
+public:
+    // The pair read as number `lineNumber`, counted from 1, differs. Told
+    // before the pair's lines go into the panes; the bytes are valid during
+    // the call only.
+    virtual void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) = 0;
+
+protected:
+    ~PairPlace() = default;
+};
+
 struct ResultPlaces {
-    LinePane& firstFilePane;         // cleared at the start; the first file's differing lines
-    LinePane& secondFilePane;        // cleared at the start; the second file's differing lines
-    TextPlace& linesProcessedLabel;  // the line total, at the end
-    TextPlace& statusLabel;          // "done", at the end
-    LinePane& reportPane;            // two lines appended at the end; never cleared by a run
+    LinePane& firstFilePane;              // cleared at the start; the first file's differing lines
+    LinePane& secondFilePane;             // cleared at the start; the second file's differing lines
+    TextPlace& linesProcessedLabel;       // the line total, at the end
+    TextPlace& statusLabel;               // "done", at the end
+    LinePane& reportPane;                 // two lines appended at the end; never cleared by a run
+    PairPlace* differingPairs = nullptr;  // where given, each differing pair with its number
 };
 
 }  // namespace comparison

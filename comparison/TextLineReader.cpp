@@ -267,7 +267,7 @@ bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes
     if (std::uint32_t stop; lineLiesInBuffer(stop)) {
         const char* bytes = reinterpret_cast<const char*>(buffer_ + position_);
         const std::size_t size = stop - position_;
-        const bool same = size == other.size() && std::memcmp(bytes, other.data(), size) == 0;
+        const bool same = size == other.size() && sameBytes(bytes, other.data(), size);
         if (!same) line.assign(std::string_view(bytes, size));
         position_ = stop;
         consumeLineEnd();
@@ -281,7 +281,7 @@ bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes
     bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
         if (same) {
-            if (size <= other.size() - matched && std::memcmp(other.data() + matched, piece, size) == 0) {
+            if (size <= other.size() - matched && sameBytes(other.data() + matched, piece, size)) {
                 matched += size;
                 return;
             }

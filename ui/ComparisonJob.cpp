@@ -1,14 +1,14 @@
 #include "ComparisonJob.h"
 
+#include "PathInBox.h"
 #include "ProgressText.h"
 #include "comparison/CompareFiles.h"
 
-ComparisonJob::ComparisonJob(comparison::TextLineReader& firstReader, comparison::TextLineReader& secondReader,
-                             std::string firstPath, std::string secondPath, const ResultControls& controls)
-    : firstReader_(firstReader),
-      secondReader_(secondReader),
-      firstPath_(std::move(firstPath)),
-      secondPath_(std::move(secondPath)),
+ComparisonJob::ComparisonJob(std::shared_ptr<ReaderPair> readers, std::string firstText, std::string secondText,
+                             const ResultControls& controls)
+    : readers_(std::move(readers)),
+      firstText_(std::move(firstText)),
+      secondText_(std::move(secondText)),
       controls_(controls) {}
 
 void ComparisonJob::run(toolkit::WindowThread& window) {
@@ -28,7 +28,8 @@ void ComparisonJob::run(toolkit::WindowThread& window) {
 
     WindowResults results(window, controls_);
     try {
-        comparison::compareFiles(firstReader_, secondReader_, firstPath_, secondPath_, results.places());
+        comparison::compareFiles(readers_->first, readers_->second, pathToOpen(firstText_), pathToOpen(secondText_),
+                                 results.places());
     } catch (...) {
         results.flush();  // what the run found before it failed stays in the panes
         throw;
@@ -42,4 +43,4 @@ void ComparisonJob::stop() noexcept {
     if (stopHandle_) stopHandle_->stop();
 }
 
-std::string ComparisonJob::progress() const { return progressText(firstReader_.progress()); }
+std::string ComparisonJob::progress() const { return progressText(readers_->first.progress()); }

@@ -5,13 +5,23 @@
 
 namespace {
 
+// What follows a path that was copied with the end of its line.
+std::string_view withoutTrailingEnd(std::string_view text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    return text;
+}
+
 std::optional<std::string> unwrapped(std::string_view text, toolkit::PathStyle style) {
-    if (text.size() > 2 && text.front() == '"' && text.back() == '"') {
-        const std::string_view inside = text.substr(1, text.size() - 2);
+    const std::string_view path = withoutTrailingEnd(text);
+    if (path.size() > 2 && path.front() == '"' && path.back() == '"') {
+        const std::string_view inside = path.substr(1, path.size() - 2);
         if (inside.find('"') == std::string_view::npos) return std::string(inside);
         return std::nullopt;
     }
-    return toolkit::localPathOfFileUri(text, style);
+    if (std::optional<std::string> local = toolkit::localPathOfFileUri(path, style)) return local;
+    // Blanks alone are no path: an empty one would read the standard input.
+    if (path.size() < text.size() && !path.empty()) return std::string(path);
+    return std::nullopt;
 }
 
 #ifndef _WIN32

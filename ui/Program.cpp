@@ -1,9 +1,10 @@
 // The program's start: the command line, the title, the main window, the
-// event loop, the end.
+// event loop, the end; or, for --report, the run without a window.
 
 #include <optional>
 
 #include "CommandLine.h"
+#include "Report.h"
 #include "Shell.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr int kMisused = 2;
 // gives the exit code; nothing for a start.
 std::optional<int> answer(const CommandLine& line) {
     switch (line.action) {
-    case CommandLine::Action::Start: return std::nullopt;
+    case CommandLine::Action::Start:
+    case CommandLine::Action::Report: return std::nullopt;
     case CommandLine::Action::Help:
         return toolkit::tellAtStart(helpText(), StartMessage::Information, kTitle) ? 0 : kCouldNotTell;
     case CommandLine::Action::Version:
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     // command line is answered before it too, as it reads with the toolkit's
     // options among its unknown ones: it could not be shown otherwise.
     const CommandLine early = parseCommandLine(toolkit::programArguments(argc, argv));
+    // A report, and all that its command line asks besides, needs no
+    // toolkit, no window and no display.
+    if (early.withoutWindow) return answerWithoutWindow(early);
     if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version ||
         (early.action == CommandLine::Action::Misused && !toolkit::toolkitCanStart(argc, argv)))
         return *answer(early);

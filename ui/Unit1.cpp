@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "ComparisonJob.h"
-#include "PathInBox.h"
 #include "ui/Embedded.h"
 
 using toolkit::handler;
@@ -40,7 +39,10 @@ TForm1::TForm1(toolkit::TApplication& application)
       Memo2(find<TMemo>("Memo2")),
       Memo3(find<TMemo>("Memo3")),
       Label6(find<TLabel>("Label6")),
-      Label7(find<TLabel>("Label7")) {}
+      Label7(find<TLabel>("Label7")),
+      readers_(std::make_shared<ReaderPair>()) {
+    setLiveDuringWork({&Button2});  // the exit button ends the program at any time
+}
 
 void TForm1::FormActivate(toolkit::TObject*) {
     Edit1.setFocus();
@@ -84,9 +86,14 @@ void TForm1::Edit2FileChosen(toolkit::TObject*) { stepOnFrom(Edit2); }
 // The run goes on a thread of its own, so that a long one leaves the window
 // alive and can be stopped; the handler returns when it is over.
 void TForm1::Button1Click(toolkit::TObject*) {
-    ComparisonJob run(firstReader_, secondReader_, pathToOpen(Edit1.text()), pathToOpen(Edit2.text()),
-                      {Memo1, Memo2, Label6, Label7, Memo3});
-    application().runInBackground(run, {&Label7, {&Button2}});
+    application().runInBackground(std::make_shared<ComparisonJob>(readersForRun(), Edit1.text(), Edit2.text(),
+                                                                  ResultControls{Memo1, Memo2, Label6, Label7, Memo3}),
+                                  {&Label7});
+}
+
+std::shared_ptr<ReaderPair> TForm1::readersForRun() {
+    if (readers_.use_count() > 1) readers_ = std::make_shared<ReaderPair>();
+    return readers_;
 }
 
 void TForm1::Button2Click(toolkit::TObject*) { application().halt(0); }

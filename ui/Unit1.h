@@ -2,7 +2,8 @@
 // The main window: its controls come from Unit1.form.json; this class holds
 // its handlers.
 
-#include "comparison/TextLineReader.h"
+#include <memory>
+
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TButton.h"
 #include "platform/toolkit/TCheckBox.h"
@@ -10,6 +11,8 @@
 #include "platform/toolkit/TForm.h"
 #include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TMemo.h"
+
+struct ReaderPair;
 
 class TForm1 : public toolkit::TForm {
 public:
@@ -58,7 +61,9 @@ private:
 
     std::vector<std::string> startPaths_;  // until the window first shows
 
-    // The program's two readers; every run gives them new paths.
-    comparison::TextLineReader firstReader_;
-    comparison::TextLineReader secondReader_;
+    // The readers for the next run: the program's two, unless a run given
+    // up still holds them.
+    std::shared_ptr<ReaderPair> readersForRun();
+
+    std::shared_ptr<ReaderPair> readers_;
 };

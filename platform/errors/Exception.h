@@ -27,13 +27,17 @@ public:
 };
 
 // An input/output failure, with the code of the failure (a Windows error
-// number, or one of the reader's own codes 102 to 104).
+// number, or one of the reader's own codes 102 to 104), and the path of the
+// file it concerns as the run was given it (empty for the standard input).
 class EInOutError : public Exception {
 public:
-    EInOutError(std::int32_t code, std::string message) : Exception(std::move(message)), code_(code) {}
+    EInOutError(std::int32_t code, std::string message, std::string path = {})
+        : Exception(std::move(message)), code_(code), path_(std::move(path)) {}
 
     std::int32_t code() const noexcept { return code_; }
+    const std::string& path() const noexcept { return path_; }
 
 private:
     std::int32_t code_;
+    std::string path_;
 };

@@ -41,13 +41,19 @@
 // faster, a disk that fails under a mapping cannot be stopped, and the
 // holes of a sparse file would be filled.
 //
+// FIFOs are read as a blocking read would read them: a FIFO opened before
+// its writer came is not at its end until a writer has come and gone, so
+// a producer that starts a moment after the run is waited for.
+//
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995; one
-// that has to wait for a pipe, a terminal or a device waits in poll() for
-// its input or for the stop, whichever comes first.
+// that has to wait for a pipe, a FIFO's writer, a terminal or a device
+// waits in poll() for its input or for the stop, whichever comes first.
+// The standard input is read by one thread at a time (StandardInputHold.h).
 
 #include "FileServices.h"
 #include "ProgramServices.h"
 #include "ReadAhead.h"
+#include "StandardInputHold.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -199,6 +205,7 @@ struct OpenFile {
     int fd;
     ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
+    bool fifo = false;               // every fill waits in poll() first: see fetch()
     bool sizeIsContent = true;       // a read that ends before atOpen->size has lost bytes
     std::uint64_t bytesRead = 0;     // from the file so far
 };
@@ -212,8 +219,8 @@ bool unchanged(const OpenFile& file) {
 
 // The standard input, or null while descriptor 0 is closed. Made once and
 // kept for the life of the process, so that input read ahead for one run is
-// still there for the next. Like every service here, for one thread at a
-// time.
+// still there for the next; the thread that holds it (StandardInputHold)
+// makes it.
 OpenFile* standardInput() {
     static OpenFile* input = nullptr;
     if (!input && ::fcntl(0, F_GETFD) != -1) input = new (std::nothrow) OpenFile(0);
@@ -253,9 +260,11 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
     // Files of ours are non-blocking. The standard input, shared with other
     // programs, is not ours to make so: unless it is a regular file, the
-    // read waits in poll() first.
+    // read waits in poll() first. So does a FIFO's, where read() gives the
+    // end while no writer has come yet, and poll() waits until one has
+    // written or has come and gone.
     struct stat status;
-    bool await = &file == standardInput() && ::fstat(file.fd, &status) == 0 && !S_ISREG(status.st_mode);
+    bool await = file.fifo || (&file == standardInput() && ::fstat(file.fd, &status) == 0 && !S_ISREG(status.st_mode));
     for (;;) {
         if (await && !awaitInput(file.fd)) return ERROR_OPERATION_ABORTED;
         const ssize_t count = ::read(file.fd, into, size);
@@ -285,9 +294,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     if (!fileName || desiredAccess != GENERIC_READ || creationDisposition != OPEN_EXISTING) {
         return refused(ERROR_INVALID_PARAMETER);
     }
-    // Non-blocking, so that a FIFO without a writer opens at once and then
-    // reads as an empty input, and a read that has to wait (a FIFO whose
-    // writer is silent, a terminal) waits in poll(), where a stop wakes it.
+    // Non-blocking, so that a FIFO without a writer opens at once, and a
+    // read that has to wait (for a FIFO's writer, or what a silent one
+    // writes next, or a terminal) waits in poll(), where a stop wakes it.
     const int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return refused(errno == ENOENT ? missingEntryError(fileName) : windowsError(errno));
@@ -304,6 +313,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         ::close(fd);
         return refused(error ? error : ERROR_NOT_ENOUGH_MEMORY);
     }
+    file->fifo = S_ISFIFO(status.st_mode);
     if (S_ISREG(status.st_mode)) {
         file->atOpen.emplace(status);
         file->sizeIsContent = sizesAreContent(fd);
@@ -352,6 +362,7 @@ BOOL CloseHandle(HANDLE handle) {
 
 HANDLE GetStdHandle(DWORD stdHandle) {
     if (stdHandle != STD_INPUT_HANDLE) return refused(ERROR_INVALID_PARAMETER);
+    if (readStop && !standardInputHold().take(readsStopped)) return refused(ERROR_OPERATION_ABORTED);
     OpenFile* input = standardInput();
     if (!input) return refused(ERROR_INVALID_HANDLE);
     return input;
@@ -388,6 +399,7 @@ StoppableReads::StoppableReads() : state_(new State) {
 
 StoppableReads::~StoppableReads() {
     if (readStop == state_) readStop = nullptr;
+    standardInputHold().release();
     for (const int end : state_->wakeUp)
         if (end >= 0) ::close(end);
     delete state_;
@@ -395,6 +407,7 @@ StoppableReads::~StoppableReads() {
 
 void StoppableReads::stop() noexcept {
     state_->stopped.store(true);
+    standardInputHold().wakeWaiters();
     const char byte = 1;
     if (state_->wakeUp[1] >= 0) {
         const ssize_t written = ::write(state_->wakeUp[1], &byte, 1);  // a full pipe wakes as well

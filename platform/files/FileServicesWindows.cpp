@@ -10,9 +10,11 @@
 //
 // Stopping (StoppableReads): a fill on a stopped thread fails with 995, and
 // a fill that waits is woken by CancelSynchronousIo, which fails it so.
+// The standard input is read by one thread at a time (StandardInputHold.h).
 
 #include "ProgramServices.h"  // before <windows.h>, whose macros share its names
 #include "ReadAhead.h"
+#include "StandardInputHold.h"
 
 #include <windows.h>
 
@@ -32,6 +34,8 @@ namespace {
 // The stop of this thread's reads, while a StoppableReads lives on it.
 thread_local StoppableReads::State* readStop = nullptr;
 
+bool readsStopped() { return readStop && readStop->stopped.load(); }
+
 // What a handle of ours stands for: the system's handle and its read-ahead.
 struct OpenFile {
     explicit OpenFile(::HANDLE handle) : system(handle) {}
@@ -48,7 +52,7 @@ BOOL failed(DWORD error) {
 // The one ReadFile that fills the read-ahead: 0 and the count, or the
 // system's error number.
 DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
-    if (readStop && readStop->stopped.load()) return ERROR_OPERATION_ABORTED;
+    if (readsStopped()) return ERROR_OPERATION_ABORTED;
     ::DWORD count = 0;
     if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) {
         // A pipe whose server disconnected has ended, as has one whose
@@ -61,7 +65,8 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
 }
 
 // The standard input's handle of ours, kept for the life of the process, so
-// that input read ahead for one run is still there for the next.
+// that input read ahead for one run is still there for the next; used by
+// the thread that holds it (StandardInputHold).
 OpenFile& standardInput() {
     static OpenFile input(nullptr);
     return input;
@@ -124,6 +129,10 @@ HANDLE GetStdHandle(DWORD stdHandle) {
         ::SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    if (readStop && !standardInputHold().take(readsStopped)) {
+        ::SetLastError(ERROR_OPERATION_ABORTED);
+        return INVALID_HANDLE_VALUE;
+    }
     const ::HANDLE system = ::GetStdHandle(STD_INPUT_HANDLE);
     if (system == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
     // A null handle, which a program without a console may have, is taken
@@ -163,12 +172,14 @@ StoppableReads::StoppableReads() : state_(new State) {
 
 StoppableReads::~StoppableReads() {
     if (readStop == state_) readStop = nullptr;
+    standardInputHold().release();
     if (state_->thread) ::CloseHandle(state_->thread);
     delete state_;
 }
 
 void StoppableReads::stop() noexcept {
     state_->stopped.store(true);
+    standardInputHold().wakeWaiters();
     if (state_->thread) ::CancelSynchronousIo(state_->thread);
 }
 

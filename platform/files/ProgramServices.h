@@ -27,10 +27,11 @@ std::size_t PathLength(LPCSTR path);
 
 // For a run on a thread of its own that the user may stop. While one lives
 // on a thread, any other thread can stop that thread's reads: a read that
-// waits for input, and every later one, fail with ERROR_OPERATION_ABORTED.
-// (Windows: over CancelSynchronousIo, which wakes only a read that has
-// begun; stop() is therefore to be repeated until the reading thread is
-// done.)
+// waits for input, a wait for the standard input while another thread
+// holds it (StandardInputHold.h), and every later one, fail with
+// ERROR_OPERATION_ABORTED. (Windows: over CancelSynchronousIo, which wakes
+// only a read that has begun; stop() is therefore to be repeated until the
+// reading thread is done.) Its end lets go of the standard input.
 class StoppableReads {
 public:
     StoppableReads();  // on the reading thread

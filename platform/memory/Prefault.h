@@ -22,14 +22,20 @@ inline void prefault([[maybe_unused]] const void* room, [[maybe_unused]] std::si
 }
 
 // How far ahead of what is filled the pages of a growing room are asked for.
-inline constexpr std::size_t kPrefaultAhead = std::size_t{1} << 20;
+inline constexpr std::size_t kPrefaultAhead = std::size_t{1} << 18;
+
+// How far the pages of a room of `capacity` bytes filled up to `end` are
+// asked for: a stretch beyond, or to its end.
+inline std::size_t aheadOf(std::size_t end, std::size_t capacity) noexcept {
+    return capacity - end > kPrefaultAhead ? end + kPrefaultAhead : capacity;
+}
 
 // Asks for the pages of `room` (of `capacity` bytes, of which those before
 // `prefaulted` were asked for already) up to a stretch beyond `end`, and
 // returns how many are asked for now. Room that is never filled past a
 // stretch is never taken from the system.
 inline std::size_t prefaultAhead(char* room, std::size_t capacity, std::size_t prefaulted, std::size_t end) noexcept {
-    const std::size_t until = capacity - end > kPrefaultAhead ? end + kPrefaultAhead : capacity;
+    const std::size_t until = aheadOf(end, capacity);
     if (until <= prefaulted) return prefaulted;
     prefault(room + prefaulted, until - prefaulted);
     return until;

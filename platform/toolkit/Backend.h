@@ -5,6 +5,7 @@
 // No type of a backend appears here.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,12 @@ public:
     virtual void announce() = 0;
 };
 
+// Where a path box's Open dialog opens for the box's text: the folder that
+// the text names, else the folder it is in; none when neither is there. It
+// looks at the disk, which may be slow or not answer at all, so it is called
+// on a thread of its own, and keeps nothing of the peer.
+using FolderLookup = std::function<std::optional<std::string>(const std::string& text)>;
+
 // Setting the text reports nothing back: peerTextEdited is for the user's edits.
 class EditPeer : public ControlPeer {
 public:
@@ -100,9 +107,11 @@ public:
     virtual void suggestPaths(std::string_view /*text*/) {}
     // What the list shows, in bytes; none while it is closed.
     virtual std::vector<std::string> suggestions() const { return {}; }
-    // The system's Open dialog, at the folder of the path `text` where that
-    // is there. The path of the file chosen; none when it was cancelled.
-    virtual std::optional<std::string> askForFile(std::string_view /*text*/) { return std::nullopt; }
+    // How the folder of the Open dialog is found, on this system.
+    virtual FolderLookup folderLookup() const { return nullptr; }
+    // The system's Open dialog, for opening files only, at `folder` where
+    // one is given. The path of the file chosen; none when it was cancelled.
+    virtual std::optional<std::string> askForFile(const std::optional<std::string>& /*folder*/) { return std::nullopt; }
 };
 
 class MemoPeer : public ControlPeer {
@@ -216,7 +225,9 @@ public:
 // What the process must be before anything else of it runs: the program's
 // main calls it first thing. On Linux, the standard descriptors that the
 // program was started without are opened on /dev/null, and every thread
-// allocates from one heap; on Windows there is nothing to do.
+// allocates from one heap; on Windows, every DLL loaded from then on is
+// looked for in the system's folder alone, never in the program's own
+// (where a planted one would be taken) nor in the current folder.
 void prepareProcess();
 
 // The backend that the program is linked with. Called once, after

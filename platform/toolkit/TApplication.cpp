@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "WorkerThread.h"
 #include "platform/errors/Exception.h"
@@ -16,12 +15,6 @@ namespace {
 [[noreturn]] void endProcess(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);
-}
-
-std::string messageOf(const std::exception& error) {
-    if (const auto* exception = dynamic_cast<const Exception*>(&error)) return exception->message();
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return "Out of memory";
-    return error.what();
 }
 
 }  // namespace
@@ -55,17 +48,18 @@ void TApplication::halt(int exitCode) {
     endProcess(exitCode);
 }
 
-void TApplication::runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings) {
+bool TApplication::runInBackground(std::shared_ptr<BackgroundJob> job, const BackgroundWorkSettings& settings) {
     if (working_ || !mainForm_) throw Exception("background work cannot start now");
-    WorkerThread worker(*peer_, *mainForm_, job, settings);
+    WorkerThread worker(*peer_, *mainForm_, std::move(job), settings);
     working_ = true;
     try {
-        worker.run();
+        const bool ended = worker.run();
+        working_ = false;
+        return ended;
     } catch (...) {
         working_ = false;
         throw;
     }
-    working_ = false;
 }
 
 void TApplication::guard(const std::function<void()>& handling) noexcept {
@@ -82,7 +76,7 @@ void TApplication::reportError(const std::exception& error) noexcept {
     try {
         peer_->releaseMouseCapture();
         if (dynamic_cast<const EAbort*>(&error)) return;
-        peer_->showErrorBox(errorBoxText(messageOf(error)), title_, mainForm_ ? &mainForm_->peer() : nullptr);
+        peer_->showErrorBox(errorBoxText(errorMessage(error)), title_, mainForm_ ? &mainForm_->peer() : nullptr);
     } catch (...) {
         // Showing the box failed (memory is gone): the event ends all the same.
     }
@@ -90,7 +84,7 @@ void TApplication::reportError(const std::exception& error) noexcept {
 
 void TApplication::failStartUp(const std::exception& error) noexcept {
     try {
-        peer_->showErrorBox(errorBoxText(messageOf(error)), "Application Error", nullptr);
+        peer_->showErrorBox(errorBoxText(errorMessage(error)), "Application Error", nullptr);
     } catch (...) {}
     endProcess(1);
 }

@@ -54,9 +54,11 @@ public:
     [[noreturn]] void halt(int exitCode);
 
     // Runs `job` on a thread of its own while the main window stays alive
-    // (BackgroundWork.h), and returns when it is over; raises what it
-    // raised, or EAbort when the user stopped it.
-    void runInBackground(BackgroundJob& job, const BackgroundWorkSettings& settings);
+    // (BackgroundWork.h), and returns when it is over: true when it ended,
+    // false when it was given up at its time bound. Raises what it raised,
+    // or EAbort when the user stopped it. The job is shared with its
+    // thread, which keeps it while it runs, also after the work is given up.
+    bool runInBackground(std::shared_ptr<BackgroundJob> job, const BackgroundWorkSettings& settings);
     bool working() const { return working_; }
 
     // Runs the handling of one event. What escapes it goes to reportError,

@@ -1,6 +1,7 @@
 #include "TEdit.h"
 
 #include "platform/toolkit/text/DisplayText.h"
+#include "DialogFolder.h"
 #include "EditedBytes.h"
 #include "TForm.h"
 
@@ -59,7 +60,9 @@ void TEdit::suggest() noexcept {
 void TEdit::peerFileAsked() noexcept {
     runHandler([&] {
         if (!pathBox_ || owner().working()) return;
-        const std::optional<std::string> file = peer_->askForFile(text());
+        const std::optional<std::string> folder =
+            findDialogFolder(owner().application(), folderLookup_ ? folderLookup_ : peer_->folderLookup(), text());
+        const std::optional<std::string> file = peer_->askForFile(folder);
         if (!file) return;
         enterText(*file);
         if (OnFileChosen) OnFileChosen(this);

@@ -9,8 +9,9 @@
 //
 // A path box also suggests the entries of the folder typed so far while the
 // user types, and offers the system's Open dialog (Ctrl+O, the first item
-// of its context menu). A suggestion or a file chosen there becomes the
-// box's text as if typed; after a file, OnFileChosen follows. Neither while
+// of its context menu), for opening files only, at the folder of its path
+// (DialogFolder.h). A suggestion or a file chosen there becomes the box's
+// text as if typed; after a file, OnFileChosen follows. Neither while
 // background work runs.
 
 #include <memory>
@@ -34,6 +35,9 @@ public:
     void setPathBox(bool pathBox);
     // What the box's list of suggestions shows; none while it is closed.
     std::vector<std::string> suggestions() const { return peer_->suggestions(); }
+    // How the Open dialog's folder is found: the system's way, unless one is
+    // set here (as tests do, to stand for a disk that does not answer).
+    void setFolderLookup(FolderLookup lookup) { folderLookup_ = std::move(lookup); }
 
     TNotifyEvent OnChange;
     TKeyPressEvent OnKeyPress;
@@ -55,6 +59,7 @@ private:
     std::string setBytes_;  // the text that code set last,
     std::string shownAs_;   // and the peer's text for it
     bool pathBox_ = false;
+    FolderLookup folderLookup_;  // none: the peer's
 };
 
 }  // namespace toolkit

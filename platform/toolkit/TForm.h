@@ -60,8 +60,12 @@ public:
     // Runs the handling of an event of the form or of one of its controls
     // inside the application's guard, which reports whatever it raises.
     void guard(const std::function<void()>& handling) noexcept;
-    // Whether background work holds the window: its controls take no input.
+    // Whether background work holds the window: its controls take no input,
+    // but those live during work, which stay enabled and take clicks (the
+    // exit button, say).
     bool working() const;
+    const std::vector<const TControl*>& liveDuringWork() const { return liveDuringWork_; }
+    void setLiveDuringWork(std::vector<const TControl*> controls) { liveDuringWork_ = std::move(controls); }
 
     // The control of this kind and name; raises Exception when there is none.
     template <class Control>
@@ -107,6 +111,7 @@ private:
     TApplication& application_;
     std::unique_ptr<FormPeer> peer_;
     std::vector<std::unique_ptr<TControl>> controls_;  // in creation order
+    std::vector<const TControl*> liveDuringWork_;      // of controls_
     std::string name_;
     std::string caption_;
     bool loading_ = true;

@@ -24,57 +24,89 @@ constexpr milliseconds kTasksAtATime{10};
 
 }  // namespace
 
-WorkerThread::WorkerThread(ApplicationPeer& peer, TForm& form, BackgroundJob& job,
+// What the two threads share, under the lock. The work's thread keeps it as
+// long as it runs, so that work given up never reaches into what the
+// window's thread has left behind: from then on it neither wakes the window
+// nor hands anything over.
+struct WorkerThread::Shared final : WindowThread {
+    Shared(ApplicationPeer& peer, std::shared_ptr<BackgroundJob> job) : peer(peer), job(std::move(job)) {}
+
+    // On the work's own thread.
+    void work() noexcept {
+        std::exception_ptr error;
+        try {
+            job->run(*this);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        // Woken while the lock is held, so that the wait cannot end, and its
+        // peer go, before the wake-up is sent.
+        const std::lock_guard lock(mutex);
+        workError = error;
+        workDone = true;
+        if (!givenUp) peer.wake();
+    }
+
+    void post(std::function<void()> task) override {
+        std::unique_lock lock(mutex);
+        roomForTasks.wait(lock, [this] { return tasks.size() < kMostWaitingTasks || stopping; });
+        // The window's side has failed, or waits no more: nothing more reaches it.
+        if (windowError || givenUp) return;
+        tasks.push_back(std::move(task));
+        peer.wake();
+    }
+
+    ApplicationPeer& peer;
+    const std::shared_ptr<BackgroundJob> job;
+
+    std::mutex mutex;  // guards what follows
+    std::condition_variable roomForTasks;
+    std::deque<std::function<void()>> tasks;  // posted, not yet run
+    bool workDone = false;
+    bool stopping = false;  // the user asked to stop, or the window's side failed
+    bool givenUp = false;   // the window's thread waits no more
+    std::exception_ptr workError;
+    std::exception_ptr windowError;  // from a task, or from showing the work
+};
+
+WorkerThread::WorkerThread(ApplicationPeer& peer, TForm& form, std::shared_ptr<BackgroundJob> job,
                            const BackgroundWorkSettings& settings)
-    : peer_(peer), form_(form), job_(job), settings_(settings), progressLabel_(settings.progressLabel) {}
+    : peer_(peer),
+      form_(form),
+      settings_(settings),
+      shared_(std::make_shared<Shared>(peer, std::move(job))),
+      progressLabel_(settings.progressLabel) {}
 
 WorkerThread::~WorkerThread() {
     if (!thread_.joinable()) return;
     stopWork();
-    thread_.join();
+    giveUp();
+    thread_.detach();
 }
 
-void WorkerThread::run() {
+bool WorkerThread::run() {
     started_ = Clock::now();
-    thread_ = std::thread([this] { work(); });
+    thread_ = std::thread([shared = shared_] { shared->work(); });
     peer_.runResponsiveWait(*this);
-    thread_.join();
-    endSlow();
-    if (windowError_) std::rethrow_exception(windowError_);
-    if (workError_) {
-        if (userStopped_) throw EAbort("stopped by the user");
-        std::rethrow_exception(workError_);
-    }
-}
-
-void WorkerThread::work() noexcept {
-    std::exception_ptr error;
-    try {
-        job_.run(*this);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // Woken while the lock is held, so that the wait cannot end, and its
-    // peer go, before the wake-up is sent.
-    const std::lock_guard lock(mutex_);
-    workError_ = error;
-    workDone_ = true;
-    peer_.wake();
-}
-
-void WorkerThread::post(std::function<void()> task) {
+    bool givenUp = false;
     {
-        std::unique_lock lock(mutex_);
-        roomForTasks_.wait(lock, [this] { return tasks_.size() < kMostWaitingTasks || stopping_; });
-        if (windowError_) return;  // the window's side has failed: nothing more reaches it
-        tasks_.push_back(std::move(task));
+        const std::lock_guard lock(shared_->mutex);
+        givenUp = shared_->givenUp;
     }
-    peer_.wake();
+    if (givenUp) thread_.detach();
+    else thread_.join();
+    endSlow();
+    // Once given up, what the work raises is its own: it is not read here.
+    if (shared_->windowError) std::rethrow_exception(shared_->windowError);
+    if (givenUp && !userStopped_) return false;  // at its time bound
+    if (userStopped_ && (givenUp || shared_->workError)) throw EAbort("stopped by the user");
+    if (shared_->workError) std::rethrow_exception(shared_->workError);
+    return true;
 }
 
 bool WorkerThread::finished() const noexcept {
-    const std::lock_guard lock(mutex_);
-    return workDone_ && (tasks_.empty() || windowError_);
+    const std::lock_guard lock(shared_->mutex);
+    return (shared_->workDone || shared_->givenUp) && (shared_->tasks.empty() || shared_->windowError);
 }
 
 void WorkerThread::poll() noexcept {
@@ -91,11 +123,20 @@ void WorkerThread::poll() noexcept {
     bool stopping = false;
     bool done = false;
     {
-        const std::lock_guard lock(mutex_);
-        stopping = stopping_;
-        done = workDone_;
+        const std::lock_guard lock(shared_->mutex);
+        stopping = shared_->stopping;
+        done = shared_->workDone || shared_->givenUp;
     }
-    if (stopping && !done && now - lastStop_ >= kStopEvery) stopWork();
+    if (done) return;
+    if (settings_.timeBound && now - started_ >= *settings_.timeBound) {
+        pastBound_ = true;
+        stopWork();
+        giveUp();
+    } else if (stopping && now - firstStop_ >= settings_.stopGrace) {
+        giveUp();
+    } else if (stopping && now - lastStop_ >= kStopEvery) {
+        stopWork();
+    }
 }
 
 void WorkerThread::runTasks() noexcept {
@@ -103,16 +144,16 @@ void WorkerThread::runTasks() noexcept {
     for (;;) {
         std::function<void()> task;
         {
-            const std::lock_guard lock(mutex_);
-            if (tasks_.empty() || windowError_) return;
+            const std::lock_guard lock(shared_->mutex);
+            if (shared_->tasks.empty() || shared_->windowError) return;
             if (Clock::now() >= until) {
                 peer_.wake();  // the rest at the next poll, soon
                 return;
             }
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            task = std::move(shared_->tasks.front());
+            shared_->tasks.pop_front();
         }
-        roomForTasks_.notify_one();
+        shared_->roomForTasks.notify_one();
         try {
             task();
         } catch (...) {
@@ -125,38 +166,50 @@ void WorkerThread::runTasks() noexcept {
 void WorkerThread::failOnWindowThread(std::exception_ptr error) noexcept {
     std::deque<std::function<void()>> dropped;
     {
-        const std::lock_guard lock(mutex_);
-        if (!windowError_) windowError_ = error;
-        stopping_ = true;
-        dropped.swap(tasks_);
+        const std::lock_guard lock(shared_->mutex);
+        if (!shared_->windowError) shared_->windowError = error;
+        shared_->stopping = true;
+        dropped.swap(shared_->tasks);
     }
-    roomForTasks_.notify_all();
+    shared_->roomForTasks.notify_all();
     stopWork();
 }
 
 void WorkerThread::stopAsked() noexcept {
     userStopped_ = true;
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
     }
-    roomForTasks_.notify_all();
+    shared_->roomForTasks.notify_all();
     stopWork();
+    peer_.wake();  // so that work that cannot wait out its grace is given up soon
 }
 
 void WorkerThread::stopWork() noexcept {
     lastStop_ = Clock::now();
-    job_.stop();
+    if (!stopSent_) firstStop_ = lastStop_;
+    stopSent_ = true;
+    shared_->job->stop();
+}
+
+void WorkerThread::giveUp() noexcept {
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->givenUp = true;
+        shared_->stopping = true;
+    }
+    shared_->roomForTasks.notify_all();
 }
 
 bool WorkerThread::live(const TControl& control) const noexcept {
-    for (const TControl* liveControl : settings_.liveControls)
+    for (const TControl* liveControl : form_.liveDuringWork())
         if (liveControl == &control) return true;
     return false;
 }
 
 bool WorkerThread::takesInput(const ControlPeer& control) const noexcept {
-    for (const TControl* liveControl : settings_.liveControls)
+    for (const TControl* liveControl : form_.liveDuringWork())
         if (&liveControl->peer() == &control) return true;
     return false;
 }
@@ -186,7 +239,7 @@ void WorkerThread::showProgress() {
         progressLabel_ = nullptr;
         return;
     }
-    std::string text = job_.progress();
+    std::string text = shared_->job->progress();
     if (progressOnLabel_ && text == progressShown_) return;  // only changes are shown, and read out
     progressLabel_->setPassingCaption(text);
     progressShown_ = std::move(text);

@@ -42,10 +42,13 @@ protected:
         try {
             run(firstPath, secondPath);
         } catch (const EInOutError& error) {
+            failedPath = error.path();
             return error.code();
         }
         return 0;
     }
+
+    std::string failedPath;  // that the last failing run's error names
 
     TempDir folder;
     TextLineReader firstReader;
@@ -96,6 +99,17 @@ TEST_F(CompareFilesTest, FillsEveryResultPlace) {
         EXPECT_EQ(results.linesProcessedLabel.text, c.lineTotal);
         EXPECT_EQ(results.statusLabel.text, "ВСЁ!!!");
         EXPECT_EQ(results.reportPane.lines, (Lines{c.differenceList, summary(c.differences)}));
+        // Each pair with its number, as the list and the panes have them.
+        std::string numbers;
+        Lines firstLines, secondLines;
+        for (const RecordedPair& pair : results.differingPairs.pairs) {
+            numbers += std::to_string(pair.lineNumber) + ",";
+            firstLines.push_back(pair.first);
+            secondLines.push_back(pair.second);
+        }
+        EXPECT_EQ(numbers, c.differences ? c.differenceList : "");
+        EXPECT_EQ(firstLines, c.differences ? c.firstPane : Lines{});
+        EXPECT_EQ(secondLines, c.differences ? c.secondPane : Lines{});
     }
 }
 
@@ -137,6 +151,7 @@ TEST_F(CompareFilesTest, FailedOpenLeavesClearedPanesAndUntouchedLabels) {
         results.statusLabel.text = "prompt";
         const std::string missing = folder.path("missing.txt");
         EXPECT_EQ(firstMissing ? failingRunCode(missing, existing) : failingRunCode(existing, missing), 2);
+        EXPECT_EQ(failedPath, missing);
         EXPECT_TRUE(results.firstFilePane.lines.empty());
         EXPECT_TRUE(results.secondFilePane.lines.empty());
         EXPECT_EQ(results.linesProcessedLabel.text, "7");

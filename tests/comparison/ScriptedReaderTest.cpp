@@ -215,6 +215,40 @@ TEST_F(ScriptedReaderTest, RunFailingInTheMiddleKeepsWhatWasAppendedAndClosesBot
     EXPECT_EQ(comparison::pendingIOResult(), 0);
 }
 
+TEST_F(ScriptedReaderTest, ARunsFailureNamesTheFileItConcerns) {
+    struct Case {
+        const char* name;
+        std::vector<scripted::Read> first, second;  // empty: no such file
+        const char* failingClose;                   // or null
+        const char* path;
+    };
+    const std::vector<scripted::Read> lines = {bytes("a\r\nb\r\n")};
+    const Case cases[] = {
+        {"the first cannot be opened", {}, lines, nullptr, "first"},
+        {"the second cannot be opened", lines, {}, nullptr, "second"},
+        {"a line of the first fails", {bytes("a\r\nb"), failure(1117)}, lines, nullptr, "first"},
+        {"a line of the second fails", lines, {bytes("a\r\nb"), failure(1117)}, nullptr, "second"},
+        {"the first's end test fails", {bytes("a\r\n"), failure(21)}, lines, nullptr, "first"},
+        {"the first's close fails", lines, lines, "first", "first"},
+        {"the second's close fails", lines, lines, "second", "second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted::reset();
+        if (!c.first.empty()) scripted::addFile("first", c.first);
+        if (!c.second.empty()) scripted::addFile("second", c.second);
+        if (c.failingClose) scripted::failClose(c.failingClose, 6);
+        RecordingPlaces results;
+        TextLineReader first, second;
+        try {
+            comparison::compareFiles(first, second, "first", "second", results.places());
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& error) {
+            EXPECT_EQ(error.path(), c.path);
+        }
+    }
+}
+
 TEST_F(ScriptedReaderTest, RunFailingAtTheCloseChangesNoLabel) {
     scripted::addFile("first", {bytes("a\r\n")});
     scripted::addFile("second", {bytes("b\r\n")});

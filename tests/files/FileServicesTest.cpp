@@ -1,10 +1,13 @@
 // The file services of the system built for, POSIX or Windows alike: the
 // reader's requests served from the read-ahead, pipes that give what came,
-// and the standard input kept for the life of the process.
+// and the standard input kept for the life of the process and read by one
+// thread at a time.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -108,4 +111,69 @@ TEST(FileServices, TheStandardInputAndWhatWasReadAheadLastForTheProcess) {
     const HANDLE again = GetStdHandle(STD_INPUT_HANDLE);
     EXPECT_EQ(again, handle);
     EXPECT_EQ(readEverything(again), "second run\r\n") << "the bytes read ahead are still there";
+}
+
+namespace {
+
+// A thread that reads the standard input as a run does, with its reads
+// stoppable: it takes the standard input, reads one request and hands it
+// over, then holds on until told to end.
+class StandardInputReader {
+public:
+    StandardInputReader()
+        : thread_([this] {
+              StoppableReads reads;
+              stop_.set_value(&reads);
+              const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+              taken_ = handle != INVALID_HANDLE_VALUE;
+              error_ = taken_ ? 0 : GetLastError();
+              read_.set_value(taken_ ? readOnce(handle, 7) : std::string());
+              end_.get_future().wait();
+          }) {
+        stops_ = stop_.get_future().get();
+    }
+    ~StandardInputReader() { end(); }
+
+    std::future<std::string>& read() { return readFuture_; }
+    void stop() { stops_->stop(); }
+    // Ends its reads and the thread.
+    void end() {
+        if (!thread_.joinable()) return;
+        end_.set_value();
+        thread_.join();
+    }
+    DWORD error() const { return error_; }
+
+private:
+    std::promise<StoppableReads*> stop_;
+    std::promise<std::string> read_;
+    std::future<std::string> readFuture_ = read_.get_future();
+    std::promise<void> end_;
+    std::atomic<bool> taken_{false};
+    std::atomic<DWORD> error_{0};
+    StoppableReads* stops_ = nullptr;
+    std::thread thread_;  // last: it runs once all the above are there
+};
+
+}  // namespace
+
+TEST(FileServices, TheStandardInputIsReadByOneThreadAtATimeWithWhatWasReadAheadKept) {
+    StandardInputPipe input("first\r\nsecond\r");  // two requests' worth: nothing is left for the next test
+    StandardInputReader first;
+    EXPECT_EQ(first.read().get(), "first\r\n");
+    StandardInputReader second;
+    EXPECT_EQ(second.read().wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "it waits while the first thread holds the standard input";
+    first.end();
+    EXPECT_EQ(second.read().get(), "second\r") << "and then reads on where the first left it";
+}
+
+TEST(FileServices, AStopEndsTheWaitForTheStandardInputThatAnotherThreadHolds) {
+    StandardInputPipe input("first\r\n");
+    StandardInputReader first;
+    ASSERT_EQ(first.read().get(), "first\r\n");
+    StandardInputReader second;
+    second.stop();
+    EXPECT_EQ(second.read().get(), "");
+    EXPECT_EQ(second.error(), ERROR_OPERATION_ABORTED);
 }

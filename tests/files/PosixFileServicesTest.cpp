@@ -1,6 +1,7 @@
 // The POSIX layer of the file services: Windows error numbers for POSIX
-// conditions, opening that never hangs, reads that wait for a writer, and
-// files written by others while they are held.
+// conditions, opening that never hangs, reads that wait for a writer (a
+// FIFO's too, until one has come), and files written by others while they
+// are held.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -115,36 +117,51 @@ TEST(PosixFileServices, TooManyOpenFilesGives4) {
     EXPECT_EQ(error, 4u);
 }
 
-TEST(PosixFileServices, FifoWithoutWriterOpensAtOnceAndReadsAsEmpty) {
-    TempDir folder;
-    const std::string fifo = folder.path("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const HANDLE handle = openForReading(fifo);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(readEverything(handle), "");
-    EXPECT_TRUE(CloseHandle(handle));
+TEST(PosixFileServices, AFifoOpensAtOnceAndWaitsForAWriterThatComesLaterAsCatDoes) {
+    struct Case {
+        const char* name;
+        std::string written;  // by a writer that opens after the reader has begun to read
+    };
+    const Case cases[] = {
+        {"a writer that writes and goes", "late\r\n"},
+        {"a writer that comes and goes without a word", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string fifo = folder.path("fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const HANDLE handle = openForReading(fifo);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE) << "no writer is needed to open it";
+        std::thread writer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::ofstream(fifo, std::ios::binary) << c.written;
+        });
+        EXPECT_EQ(readEverything(handle), c.written);
+        writer.join();
+        EXPECT_TRUE(CloseHandle(handle));
+    }
 }
 
-TEST(PosixFileServices, FifoWaitsForItsWriterAfterOpening) {
+TEST(PosixFileServices, AStopEndsTheWaitForAFifosWriter) {
     TempDir folder;
     const std::string fifo = folder.path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread writer([&] {
-        std::ofstream out(fifo, std::ios::binary);  // blocks until the reader is there
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        out << "late\r\n";
+    std::promise<StoppableReads*> stops;
+    std::promise<DWORD> error;
+    std::thread reader([&] {
+        StoppableReads reads;
+        stops.set_value(&reads);
+        const HANDLE handle = openForReading(fifo);
+        char block[128];
+        DWORD count = 0;
+        const bool read = ReadFile(handle, block, sizeof block, &count, nullptr);
+        error.set_value(read ? 0 : GetLastError());
+        CloseHandle(handle);
     });
-    // The writer opens after us; wait until it is connected before reading.
-    const HANDLE handle = openForReading(fifo);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    std::string all;
-    for (int attempt = 0; attempt < 200 && all.empty(); ++attempt) {
-        all = readEverything(handle);
-        if (all.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    writer.join();
-    EXPECT_EQ(all, "late\r\n");
-    CloseHandle(handle);
+    stops.get_future().get()->stop();
+    EXPECT_EQ(error.get_future().get(), ERROR_OPERATION_ABORTED);
+    reader.join();
 }
 
 TEST(PosixFileServices, NonBlockingStandardInputIsWaitedFor) {

@@ -1,5 +1,7 @@
 #include "OtherProcess.h"
 
+#include <tlhelp32.h>
+
 #include <stdexcept>
 
 namespace {
@@ -67,6 +69,18 @@ OtherProcess::~OtherProcess() {
         WaitForSingleObject(process_, 10000);
     }
     CloseHandle(process_);
+}
+
+std::vector<std::wstring> OtherProcess::modules() const {
+    std::vector<std::wstring> files;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetProcessId(process_));
+    if (snapshot == INVALID_HANDLE_VALUE) return files;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module))
+        files.emplace_back(module.szExePath);
+    CloseHandle(snapshot);
+    return files;
 }
 
 std::optional<DWORD> OtherProcess::waitForExit(int seconds) {

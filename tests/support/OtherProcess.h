@@ -31,6 +31,8 @@ public:
     // Its first visible top-level window of the class `className`; null when
     // none shows within `seconds`.
     HWND waitForWindow(const wchar_t* className, int seconds);
+    // The files of the modules it has loaded: its program, and the DLLs.
+    std::vector<std::wstring> modules() const;
 
 private:
     HANDLE process_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Result places that keep everything a run writes, for checking it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,14 +30,28 @@ struct RecordingText : comparison::TextPlace {
     void setText(std::string_view newText) override { text = std::string(newText); }
 };
 
+struct RecordedPair {
+    std::int64_t lineNumber;
+    std::string first, second;
+    bool operator==(const RecordedPair&) const = default;
+};
+
+struct RecordingPairs : comparison::PairPlace {
+    std::vector<RecordedPair> pairs;
+    void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) override {
+        pairs.push_back({lineNumber, std::string(first), std::string(second)});
+    }
+};
+
 struct RecordingPlaces {
     RecordingPane firstFilePane;
     RecordingPane secondFilePane;
     RecordingText linesProcessedLabel;
     RecordingText statusLabel;
     RecordingPane reportPane;
+    RecordingPairs differingPairs;
 
     comparison::ResultPlaces places() {
-        return {firstFilePane, secondFilePane, linesProcessedLabel, statusLabel, reportPane};
+        return {firstFilePane, secondFilePane, linesProcessedLabel, statusLabel, reportPane, &differingPairs};
     }
 };

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
 struct files::StoppableReads::State {
     std::atomic<bool> stopped{false};
@@ -41,8 +44,9 @@ struct World {
     std::vector<files::DWORD> requests;
     bool keepRequests = false;
     std::vector<Request> kept;
-    files::DWORD lastError = 0;
-    files::StoppableReads::State* readStop = nullptr;  // reads fail once it is stopped
+    std::size_t hanging = 0;  // reads waiting at a gate
+    std::set<int> openGates;
+    std::size_t stoppableReads = 0;
 };
 
 World& world() {
@@ -50,64 +54,111 @@ World& world() {
     return instance;
 }
 
+// Held by every service and by every call of the script's, but by a read
+// while it hangs.
+std::mutex& worldLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::condition_variable gateOpened;
+
+// Each thread's own, as the system's are.
+thread_local files::DWORD lastError = 0;
+thread_local files::StoppableReads::State* readStop = nullptr;  // reads fail once it is stopped
+
+bool readsStopped() { return readStop && readStop->stopped.load(); }
+
+using Held = std::unique_lock<std::mutex>;
+
 }  // namespace
 
-void addFile(const std::string& path, std::vector<Read> script) { world().files[path].reads = std::move(script); }
+void addFile(const std::string& path, std::vector<Read> script) {
+    const Held held(worldLock());
+    world().files[path].reads = std::move(script);
+}
 
-void refuseOpen(const std::string& path, files::DWORD error) { world().files[path].openError = error; }
+void refuseOpen(const std::string& path, files::DWORD error) {
+    const Held held(worldLock());
+    world().files[path].openError = error;
+}
 
-void failClose(const std::string& path, files::DWORD error) { world().files[path].closeError = error; }
+void failClose(const std::string& path, files::DWORD error) {
+    const Held held(worldLock());
+    world().files[path].closeError = error;
+}
 
 void setStandardInput(std::vector<Read> script) {
+    const Held held(worldLock());
     world().standardInput = std::move(script);
     world().standardInputHandle.reset();
 }
 
-void reset() { world() = World{}; }
+void reset() {
+    const Held held(worldLock());
+    world() = World{};
+}
 
-std::size_t openHandles() { return world().open.size(); }
+std::size_t openHandles() {
+    const Held held(worldLock());
+    return world().open.size();
+}
 
 const std::vector<files::DWORD>& readRequests() { return world().requests; }
 
-void keepRequests() { world().keepRequests = true; }
+void keepRequests() {
+    const Held held(worldLock());
+    world().keepRequests = true;
+}
 
 const std::vector<Request>& requests() { return world().kept; }
 
-}  // namespace scripted
-
-namespace files {
-
-HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
-    auto& world = scripted::world();
-    const auto found = world.files.find(fileName);
-    if (found == world.files.end() || found->second.openError) {
-        world.lastError = found == world.files.end() ? ERROR_FILE_NOT_FOUND : found->second.openError;
-        return INVALID_HANDLE_VALUE;
-    }
-    auto handle = std::make_unique<scripted::Handle>();
-    handle->path = fileName;
-    handle->pending.assign(found->second.reads.begin(), found->second.reads.end());
-    handle->closeError = found->second.closeError;
-    world.open.push_back(std::move(handle));
-    return world.open.back().get();
+std::size_t hangingReads() {
+    const Held held(worldLock());
+    return world().hanging;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+void openGate(int gate) {
+    {
+        const Held held(worldLock());
+        world().openGates.insert(gate);
+    }
+    gateOpened.notify_all();
+}
+
+std::size_t stoppableReads() {
+    const Held held(worldLock());
+    return world().stoppableReads;
+}
+
+namespace {
+
+// ReadFile, with the lock held; `stoppable` false for the requests that
+// take what PeekReadAhead showed, which a stop that came in between does
+// not fail.
+files::BOOL read(Held& held, files::HANDLE file, files::LPVOID buffer, files::DWORD bytesToRead,
+                 files::LPDWORD bytesRead, bool stoppable) {
+    using namespace files;
     auto& world = scripted::world();
     world.requests.push_back(bytesToRead);
     *bytesRead = 0;
-    if (world.readStop && world.readStop->stopped.load()) {
-        world.lastError = ERROR_OPERATION_ABORTED;
+    if (stoppable && readsStopped()) {
+        lastError = ERROR_OPERATION_ABORTED;
         return FALSE;
     }
     auto& handle = *static_cast<scripted::Handle*>(file);
     auto& pending = handle.pending;
+    if (!pending.empty() && pending.front().gate && !world.openGates.count(pending.front().gate)) {
+        const int gate = pending.front().gate;
+        ++world.hanging;
+        gateOpened.wait(held, [&] { return world.openGates.count(gate) > 0; });
+        --world.hanging;
+    }
     scripted::Request* kept = nullptr;
     if (world.keepRequests) kept = &world.kept.emplace_back(scripted::Request{handle.path, bytesToRead, {}, 0});
     if (pending.empty()) return TRUE;
     scripted::Read& next = pending.front();
     if (next.error) {
-        world.lastError = next.error;
+        lastError = next.error;
         if (kept) kept->error = next.error;
         pending.pop_front();
         return FALSE;
@@ -127,16 +178,43 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     return TRUE;
 }
 
+}  // namespace
+
+}  // namespace scripted
+
+namespace files {
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    const scripted::Held held(scripted::worldLock());
+    auto& world = scripted::world();
+    const auto found = world.files.find(fileName);
+    if (found == world.files.end() || found->second.openError) {
+        scripted::lastError = found == world.files.end() ? ERROR_FILE_NOT_FOUND : found->second.openError;
+        return INVALID_HANDLE_VALUE;
+    }
+    auto handle = std::make_unique<scripted::Handle>();
+    handle->path = fileName;
+    handle->pending.assign(found->second.reads.begin(), found->second.reads.end());
+    handle->closeError = found->second.closeError;
+    world.open.push_back(std::move(handle));
+    return world.open.back().get();
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
+    scripted::Held held(scripted::worldLock());
+    return scripted::read(held, file, buffer, bytesToRead, bytesRead, true);
+}
+
 // What the next request gets without a failure: the rest of the bytes of
 // the read it is in, as far as they come without a stop.
 BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count) {
-    auto& world = scripted::world();
+    const scripted::Held held(scripted::worldLock());
     auto& handle = *static_cast<scripted::Handle*>(file);
     *bytes = nullptr;
     *count = 0;
-    if ((world.readStop && world.readStop->stopped.load()) || handle.pending.empty()) return TRUE;
+    if (scripted::readsStopped() || handle.pending.empty()) return TRUE;
     const scripted::Read& next = handle.pending.front();
-    if (next.error) return TRUE;
+    if (next.error || next.gate) return TRUE;
     *bytes = reinterpret_cast<const unsigned char*>(next.bytes.data()) + handle.offset;
     *count = static_cast<DWORD>(next.bytes.size() - handle.offset);
     return TRUE;
@@ -145,34 +223,34 @@ BOOL PeekReadAhead(HANDLE file, const unsigned char** bytes, DWORD* count) {
 // Requests like any other, whose bytes go nowhere (into memory kept for
 // them, so that taking allocates nothing after the first time).
 void TakeReadAhead(HANDLE file, DWORD count, DWORD times) {
-    static std::string bytes;
+    static thread_local std::string bytes;
     bytes.resize(std::max<std::size_t>(bytes.size(), count));
     DWORD got = 0;
-    auto& world = scripted::world();
-    auto* const stop = world.readStop;
-    world.readStop = nullptr;  // what was seen is taken, even when a stop came in between
-    for (DWORD time = 0; time < times; ++time) ReadFile(file, bytes.data(), count, &got, nullptr);
-    world.readStop = stop;
+    scripted::Held held(scripted::worldLock());
+    // What was seen is taken, even when a stop came in between.
+    for (DWORD time = 0; time < times; ++time) scripted::read(held, file, bytes.data(), count, &got, false);
 }
 
 BOOL CloseHandle(HANDLE object) {
+    const scripted::Held held(scripted::worldLock());
     auto& world = scripted::world();
     const auto found =
         std::find_if(world.open.begin(), world.open.end(), [&](const auto& handle) { return handle.get() == object; });
     if (found == world.open.end()) {
-        world.lastError = ERROR_INVALID_HANDLE;
+        scripted::lastError = ERROR_INVALID_HANDLE;
         return FALSE;
     }
     const DWORD closeError = (*found)->closeError;
     world.open.erase(found);
     if (closeError) {
-        world.lastError = closeError;
+        scripted::lastError = closeError;
         return FALSE;
     }
     return TRUE;
 }
 
 HANDLE GetStdHandle(DWORD) {
+    const scripted::Held held(scripted::worldLock());
     auto& world = scripted::world();
     if (!world.standardInputHandle) {
         world.standardInputHandle = std::make_unique<scripted::Handle>();
@@ -181,16 +259,17 @@ HANDLE GetStdHandle(DWORD) {
     return world.standardInputHandle.get();
 }
 
-DWORD GetLastError() { return scripted::world().lastError; }
+DWORD GetLastError() { return scripted::lastError; }
 
 // Scripted paths are counted in bytes.
 std::size_t PathLength(LPCSTR path) { return std::strlen(path); }
 
 // A scripted file is as long as its script's bytes.
 BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize) {
+    const scripted::Held held(scripted::worldLock());
     auto& world = scripted::world();
     if (file == world.standardInputHandle.get()) {
-        world.lastError = ERROR_INVALID_FUNCTION;
+        scripted::lastError = ERROR_INVALID_FUNCTION;
         return FALSE;
     }
     LONGLONG size = 0;
@@ -200,11 +279,17 @@ BOOL GetFileSizeEx(HANDLE file, LONGLONG* fileSize) {
     return TRUE;
 }
 
-StoppableReads::StoppableReads() : state_(new State) { scripted::world().readStop = state_; }
+StoppableReads::StoppableReads() : state_(new State) {
+    const scripted::Held held(scripted::worldLock());
+    scripted::readStop = state_;
+    ++scripted::world().stoppableReads;
+}
 
 StoppableReads::~StoppableReads() {
-    if (scripted::world().readStop == state_) scripted::world().readStop = nullptr;
+    const scripted::Held held(scripted::worldLock());
+    if (scripted::readStop == state_) scripted::readStop = nullptr;
     delete state_;
+    --scripted::world().stoppableReads;
 }
 
 void StoppableReads::stop() noexcept { state_->stopped.store(true); }

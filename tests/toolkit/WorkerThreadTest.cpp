@@ -1,9 +1,10 @@
 // Background work on the recording backend, through WorkerThread itself: what
 // the work hands over runs on the window's thread in its order, an error
 // of either thread ends the work and is raised again, a stop asked ends it
-// as stopped by the user, the work never runs more than four tasks ahead
-// of the window but for once it is to stop, and the controls are as they
-// were once the work is over, however long it took.
+// as stopped by the user, work that does not end once asked to stop, or by
+// its time bound, is given up, the work never runs more than four tasks
+// ahead of the window but for once it is to stop, and the controls are as
+// they were once the work is over, however long it took.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -87,6 +89,16 @@ public:
     void waitForStop() {
         waitUntil([this] { return stopped_; });
     }
+    // Waits, stop or not, until let go: as a read that never returns.
+    void hang() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return letGo_; });
+    }
+    void letGo() {
+        const std::lock_guard lock(mutex_);
+        letGo_ = true;
+        changed_.notify_all();
+    }
     bool waitForPosted(int count, milliseconds atMost = milliseconds(10'000)) {
         return waitUntil([this, count] { return posted_ >= count; }, atMost);
     }
@@ -119,6 +131,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopped_ = false;
+    bool letGo_ = false;
     int posted_ = 0;
 };
 
@@ -179,6 +192,8 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
         bool stopped;                  // whether the work was asked to stop
         std::vector<Shown> seen;       // what the tasks saw of the window
         const char* statusAfter = "ready";
+        std::optional<milliseconds> timeBound = std::nullopt;
+        bool ended = true;  // what run() answers: false once given up at the bound
     };
     const Shown slow{true, {false, false, true, false}, kProgress};
     // clang-format off
@@ -231,22 +246,36 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
         {"a caption the work gives the progress label as the window turns busy stays",
          [](Work& work, WindowThread& window) { captionAsItTurnsSlow(work, window); },
          nullptr, false, {"caption"}, false, {}, "done"},
+        {"work that does not end once asked to stop is given up, as stopped by the user",
+         [](Work& work, WindowThread& window) {
+             work.post(window, "Escape", [&work] { work.worker->stopAsked(); });
+             work.hang();
+             work.post(window, "after it was given up");
+         }, "stopped by the user", true, {"Escape"}, true, {}},
+        {"work that has not ended by its time bound is given up, and run() answers so",
+         [](Work& work, WindowThread& window) {
+             work.hang();
+             work.post(window, "after it was given up");
+         }, nullptr, false, {}, true, {}, "ready", milliseconds(50), false},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Window window;
-        Work work(c.script, window.form);
+        const auto shared = std::make_shared<Work>(c.script, window.form);
+        Work& work = *shared;
         ASSERT_EQ(work.shown(), before);
         std::string raised;
         bool aborted = false;
+        bool ended = false;
         try {
-            const toolkit::BackgroundWorkSettings settings{&work.status(),
-                                                           {&window.form.find<toolkit::TButton>("Exit")}};
-            toolkit::WorkerThread worker(recording::recordedApplication(window.application), window.form, work,
+            toolkit::BackgroundWorkSettings settings{&work.status()};
+            settings.timeBound = c.timeBound;
+            window.form.setLiveDuringWork({&window.form.find<toolkit::TButton>("Exit")});
+            toolkit::WorkerThread worker(recording::recordedApplication(window.application), window.form, shared,
                                          settings);
             work.worker = &worker;
-            worker.run();
+            ended = worker.run();
         } catch (const EAbort& error) {
             raised = error.message();
             aborted = true;
@@ -255,6 +284,13 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
         }
         EXPECT_EQ(raised, c.raised ? c.raised : "");
         EXPECT_EQ(aborted, c.aborted);
+        if (!c.raised) {
+            EXPECT_EQ(ended, c.ended);
+        }
+        // Work given up hangs on: let go, it hands over nothing more, and its
+        // thread lets go of the job.
+        work.letGo();
+        while (shared.use_count() > 1) std::this_thread::sleep_for(milliseconds(1));
         std::vector<std::string> ran;
         for (const auto& name : work.ran)
             if (name != "probe") ran.push_back(name);

@@ -60,12 +60,53 @@ TEST(CommandLine, PathsOptionsAndMistakes) {
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.paths, c.paths);
         EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
+        EXPECT_FALSE(line.withoutWindow);
     }
+}
+
+// With --report, everything the command line asks is told without a window.
+TEST(CommandLine, AReportTakesTwoPathsAndKeepsItsAnswersOutOfAnyWindow) {
+    struct Case {
+        const char* name;
+        Arguments arguments;
+        Action action;
+        Arguments paths;
+        bool lines;
+        const char* problem = "";  // a part of it
+    };
+    const Case cases[] = {
+        {"--report", {"--report", "a", "b"}, Action::Report, {"a", "b"}, false},
+        {"-r after the paths", {"a", "b", "-r"}, Action::Report, {"a", "b"}, false},
+        {"--lines", {"--lines", "-r", "a", "b"}, Action::Report, {"a", "b"}, true},
+        {"empty paths read the standard input", {"-r", "", ""}, Action::Report, {"", ""}, false},
+        {"after --, a path", {"-r", "--", "--lines", "-b"}, Action::Report, {"--lines", "-b"}, false},
+        {"one path", {"-r", "a"}, Action::Misused, {}, false, "меньше двух путей (1): с --report"},
+        {"no path", {"--report"}, Action::Misused, {}, false, "меньше двух путей (0)"},
+        {"three paths", {"-r", "a", "b", "c"}, Action::Misused, {}, false, "больше двух путей (3)"},
+        {"an unknown option", {"-r", "--bogus", "a", "b"}, Action::Misused, {}, false, "«--bogus»"},
+        {"help asked with it", {"a", "--help", "-r"}, Action::Help, {}, false},
+        {"version asked with it", {"-r", "--version"}, Action::Version, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.paths, c.paths);
+        EXPECT_EQ(line.lines, c.lines);
+        EXPECT_NE(line.problem.find(c.problem), std::string::npos) << line.problem;
+        EXPECT_TRUE(line.withoutWindow);
+    }
+    const CommandLine linesAlone = parseCommandLine({"--lines", "a", "b"});
+    EXPECT_EQ(linesAlone.action, Action::Misused);
+    EXPECT_EQ(linesAlone.problem, "--lines действует только вместе с --report");
+    EXPECT_FALSE(linesAlone.withoutWindow) << "the window's command line, told as it is told";
 }
 
 TEST(CommandLine, TextsTellTheUsageTheVersionAndTheWayToHelp) {
     EXPECT_NE(helpText().find("\nrovnemer [ПЕРВЫЙ_ФАЙЛ [ВТОРОЙ_ФАЙЛ]]\n"), std::string::npos);
     EXPECT_NE(helpText().find("\n--version\n"), std::string::npos);
+    EXPECT_NE(helpText().find("\nrovnemer --report [--lines] ПЕРВЫЙ ВТОРОЙ\n"), std::string::npos);
+    EXPECT_NE(helpText().find("\n-r, --report\n"), std::string::npos);
     EXPECT_NE(helpText(HelpSwitches::Dashes).find("\n-h, --help\n"), std::string::npos);
     EXPECT_NE(helpText(HelpSwitches::DashesAndSlash).find("\n/?, -h, --help\n"), std::string::npos);
     EXPECT_EQ(versionText(), "Ровнемер " ROVNEMER_VERSION "\n");

@@ -20,6 +20,10 @@ public:
     std::vector<std::string> suggestionsOnceShown(std::string_view pathBox) override;
     void answerFileDialogs(std::optional<std::string> name) override { fileDialogAnswer_ = std::move(name); }
     std::vector<FileDialog> takeFileDialogs() override { return std::exchange(fileDialogs_, {}); }
+    void setFolderLookup(std::string_view pathBox,
+                         std::function<std::optional<std::string>(const std::string&)> lookup) override {
+        form_->find<toolkit::TEdit>(pathBox).setFolderLookup(std::move(lookup));
+    }
 
 protected:
     FormDriver(std::unique_ptr<toolkit::TApplication> application, std::vector<std::string> startPaths);

@@ -1,6 +1,6 @@
 // Files handed to the window as people hand them over: on the command line
-// it was started with, and dragged from other programs. Runs on every
-// backend.
+// it was started with, dragged from other programs, and pasted. Runs on
+// every backend.
 
 #include <gtest/gtest.h>
 
@@ -66,6 +66,22 @@ TEST_F(HandOver, StartPathsThatCannotBeReadEndInTheErrorBoxAndTheWindowGoesOn) {
     window->press(Key::Enter);
     EXPECT_EQ(window->text("Label7"), kDone) << "the window takes input as usual";
     EXPECT_TRUE(window->takeErrorBoxes().empty());
+}
+
+TEST_F(HandOver, PathsPastedWithALineEndOrBlanksAfterThemOpenTheFilesTheyName) {
+    auto window = startWindow();
+    window->putOnClipboard(first + "\r\n");  // as many tools copy a path, with the end of its line
+    window->press(Key::V, Ctrl);
+    window->press(Key::Enter);
+    window->putOnClipboard("\"" + second + "\" \n");  // copied as a path, in quotes, and more
+    window->press(Key::V, Ctrl);
+    window->press(Key::Enter);
+    window->press(Key::Enter);
+    EXPECT_TRUE(window->takeErrorBoxes().empty());
+    EXPECT_EQ(window->text("Label7"), kDone);
+    EXPECT_EQ(window->lines("Memo1"), Lines{"b"});
+    EXPECT_EQ(window->lines("Memo2"), Lines{"c"});
+    EXPECT_EQ(window->text("Edit1").rfind(first, 0), 0u) << "the box keeps what was pasted";
 }
 
 TEST_F(Drops, OneFileGoesIntoTheBoxItIsDroppedOnAsIfTyped) {

@@ -1,11 +1,17 @@
 // The path boxes' help with paths, driven as a user drives it: the list of
 // the folder's entries under a box while a path is typed, and the system's
-// Open dialog from Ctrl+O and the box's context menu. Runs on every backend.
+// Open dialog from Ctrl+O and the box's context menu, also where the disk
+// does not answer. Runs on every backend.
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 
 #include "WindowDriver.h"
 #include "WindowTexts.h"
@@ -142,6 +148,107 @@ TEST_F(PathBox, ThePathsThatTheProgramPutsIntoTheBoxesShowNoList) {
     window->press(Key::End);
     window->type("p");
     EXPECT_EQ(window->suggestionsOnceShown("Edit1").size(), 2u) << "what the user types shows it";
+}
+
+namespace {
+
+// A disk that does not answer, as a network share that went away, until
+// the test is over: the Open dialog's look-ups of it wait. What it shares
+// with them lives as long as the last of them, which may end after the test.
+class SilentDisk {
+public:
+    ~SilentDisk() {
+        std::unique_lock held(gate_->lock);
+        gate_->open = true;
+        gate_->changed.notify_all();
+        gate_->changed.wait(held, [&] { return gate_->inside == 0; });
+    }
+
+    // A look-up that answers `folder`, once the disk answers.
+    std::function<std::optional<std::string>(const std::string&)> lookup(std::string folder) const {
+        return [gate = gate_, folder](const std::string&) -> std::optional<std::string> {
+            std::unique_lock held(gate->lock);
+            ++gate->inside;
+            gate->changed.notify_all();
+            gate->changed.wait(held, [&] { return gate->open; });
+            --gate->inside;
+            gate->changed.notify_all();
+            return folder;
+        };
+    }
+    // The look-ups waiting for it now.
+    int waiting() const {
+        const std::lock_guard held(gate_->lock);
+        return gate_->inside;
+    }
+
+private:
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool open = false;
+        int inside = 0;
+    };
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+}  // namespace
+
+TEST_F(PathBox, CtrlOOnAFolderWhoseDiskDoesNotAnswerLeavesTheWindowAnsweringAndEscapeGivesItUp) {
+    window->type(dir + "beta.txt");
+    const SilentDisk disk;
+    window->setFolderLookup("Edit1", disk.lookup(dir));
+    window->answerFileDialogs("alpha.txt");
+    bool answered = false;
+    bool busy = false;
+    int waiting = 0;
+    window->at(900, [&] {
+        answered = true;  // the window's thread runs its events meanwhile
+        busy = window->busyCursor();
+        waiting = disk.waiting();
+        window->press(Key::Escape);
+    });
+    window->press(Key::O, Ctrl);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(busy) << "the window shows that it waits";
+    EXPECT_EQ(waiting, 1) << "for the disk";
+    EXPECT_EQ(disk.waiting(), 1) << "and comes back while the disk still does not answer";
+    EXPECT_TRUE(window->takeFileDialogs().empty()) << "Escape: no dialog is wanted";
+    EXPECT_TRUE(window->takeErrorBoxes().empty());
+    EXPECT_EQ(window->text("Edit1"), dir + "beta.txt");
+    EXPECT_EQ(window->focused(), "Edit1");
+    EXPECT_FALSE(window->busyCursor());
+    EXPECT_TRUE(window->enabled("Edit1"));
+}
+
+TEST_F(PathBox, ALookUpThatDoesNotAnswerSoonOpensTheDialogAllTheSameWhereTheSystemChooses) {
+    window->type(dir + "beta.txt");
+    const SilentDisk disk;
+    window->setFolderLookup("Edit1", disk.lookup(dir));
+    window->answerFileDialogs(dir + "alpha.txt");
+    window->press(Key::O, Ctrl);
+    EXPECT_EQ(disk.waiting(), 1) << "the disk has not answered";
+    EXPECT_EQ(window->takeFileDialogs().size(), 1u);
+    EXPECT_EQ(window->text("Edit1"), dir + "alpha.txt") << "a whole path chosen there is taken";
+    EXPECT_EQ(window->focused(), "Edit2");
+}
+
+TEST_F(PathBox, TheExitButtonEndsTheProgramWhileTheDialogsDiskDoesNotAnswer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            window->type(dir + "beta.txt");
+            const SilentDisk disk;
+            window->setFolderLookup("Edit1", disk.lookup(dir));
+            window->at(900, [&] {
+                std::fprintf(stderr, "ending by the exit button\n");
+                window->click("Button2");
+            });
+            window->at(1800, [] { std::_Exit(4); });  // the program went on
+            window->press(Key::O, Ctrl);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "ending by the exit button");
 }
 
 TEST_F(PathBox, CtrlOOpensTheOpenDialogAtTheBoxsFolderAndAFileChosenThereMovesTheFocusOn) {

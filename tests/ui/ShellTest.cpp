@@ -89,8 +89,8 @@ TEST_F(Shell, FailureOnTheWindowsThreadAtTheEndOfBackgroundWorkIsShown) {
             TForm1& form = startUp(*application);
             form.peer().show(toolkit::ShowCommand::Normal);
             reportNextBoxOnStandardError();
-            FailingLastHandOver work;
-            application->guard([&] { application->runInBackground(work, {&form.Label7, {}}); });
+            const auto work = std::make_shared<FailingLastHandOver>();
+            application->guard([&] { application->runInBackground(work, {&form.Label7}); });
             application->halt(0);
         },
         ::testing::ExitedWithCode(0), R"(\[box caption=Ровнемер text=Out of memory\. owner=some icon=stop\])");

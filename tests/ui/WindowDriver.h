@@ -105,6 +105,8 @@ public:
     virtual void rightClick(std::string_view control) = 0;
     // Lets the window handle what comes, for about `ms` milliseconds.
     virtual void handleEventsFor(int ms) = 0;
+    // Puts text on the clipboard, as another program copies it.
+    virtual void putOnClipboard(std::string_view utf8) = 0;
 
     // ---- What the system shows
 
@@ -140,6 +142,14 @@ public:
     virtual void answerFileDialogs(std::optional<std::string> name) = 0;
     // The Open dialogs that came up since the last call, in order.
     virtual std::vector<FileDialog> takeFileDialogs() = 0;
+
+    // ---- Seams, for what a user cannot bring about at will
+
+    // From now on the folder of the path box's Open dialog is looked up by
+    // `lookup`, as TEdit::setFolderLookup has it: a disk that does not
+    // answer, say.
+    virtual void setFolderLookup(std::string_view pathBox,
+                                 std::function<std::optional<std::string>(const std::string&)> lookup) = 0;
 };
 
 // A freshly started main window, shown and activated, and its driver; the

@@ -1,17 +1,21 @@
 // The toolkit's backend on Qt Widgets.
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "QtAccessible.h"
 #include "QtControls.h"
@@ -23,6 +27,53 @@ namespace qt {
 
 namespace {
 
+// Gives the application its icon once a window of it has been painted:
+// decoding every size and converting each for the window system takes
+// longer than the window's first paint, which would otherwise wait for it.
+// Where no window shows at first, the icon comes a moment later all the
+// same.
+class IconAfterFirstPaint final : public QObject {
+public:
+    explicit IconAfterFirstPaint(const std::vector<std::string_view>& images) {
+        for (const std::string_view image : images)
+            images_.push_back(QByteArray(image.data(), static_cast<qsizetype>(image.size())));
+        qApp->installEventFilter(this);
+        QTimer::singleShot(kLatestMs, this, [this] { give(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The paint that an expose brings is done before the queued call.
+        if (event->type() == QEvent::Expose && watched->isWindowType())
+            QMetaObject::invokeMethod(
+                this, [this] { give(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static constexpr int kLatestMs = 1000;
+
+    void give() {
+        if (given_) return;
+        given_ = true;
+        qApp->removeEventFilter(this);
+        QIcon icon;
+        for (QByteArray& image : images_) {
+            QBuffer buffer(&image);
+            // PNG only, so that the image format plug-ins are not loaded to
+            // be asked whether they read it.
+            QImageReader reader(&buffer, "png");
+            reader.setAutoDetectImageFormat(false);
+            const QImage decoded = reader.read();
+            if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
+        }
+        images_.clear();
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    }
+
+    std::vector<QByteArray> images_;
+    bool given_ = false;
+};
+
 class QtApplication final : public ApplicationPeer {
 public:
     // The name desktops show for the program, beside the main window's own
@@ -31,14 +82,7 @@ public:
 
     // Every size, so that a window manager or a dock need not scale one.
     void setIcon(const std::vector<std::string_view>& images) override {
-        QIcon icon;
-        for (const std::string_view image : images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(reinterpret_cast<const uchar*>(image.data()), static_cast<uint>(image.size()),
-                                    "PNG"))
-                icon.addPixmap(pixmap);
-        }
-        if (!icon.isNull()) QApplication::setWindowIcon(icon);
+        icon_ = std::make_unique<IconAfterFirstPaint>(images);
     }
 
     // Linux desktops start a program without asking for a window state:
@@ -82,6 +126,7 @@ private:
     // has none.
     QPointer<QMessageBox> errorBox_;
     QtWait wait_;
+    std::unique_ptr<IconAfterFirstPaint> icon_;
 };
 
 // The number of arguments before the first "--", the program's name

@@ -242,8 +242,10 @@ std::vector<std::string> QtEdit::suggestions() const {
     return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{};
 }
 
-std::optional<std::string> QtEdit::askForFile(std::string_view text) {
-    return pathBox_ ? pathBox_->askForFile(text) : std::nullopt;
+FolderLookup QtEdit::folderLookup() const { return pathBox_ ? &QtPathBox::folderToOpenAt : FolderLookup(); }
+
+std::optional<std::string> QtEdit::askForFile(const std::optional<std::string>& folder) {
+    return pathBox_ ? pathBox_->askForFile(folder) : std::nullopt;
 }
 
 void QtEdit::setFocus() {

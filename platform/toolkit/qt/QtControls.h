@@ -109,7 +109,8 @@ public:
     void setPathBox(bool on) override;
     void suggestPaths(std::string_view text) override;
     std::vector<std::string> suggestions() const override;
-    std::optional<std::string> askForFile(std::string_view text) override;
+    FolderLookup folderLookup() const override;
+    std::optional<std::string> askForFile(const std::optional<std::string>& folder) override;
 
     // Null unless the box is a path box.
     QtPathBox* pathBox() const { return pathBox_.get(); }

@@ -204,12 +204,15 @@ void QtPathBox::showContextMenu(const QContextMenuEvent& event) {
     if (box && picked == browse) fileAsked();
 }
 
-std::optional<std::string> QtPathBox::askForFile(std::string_view text) {
+std::optional<std::string> QtPathBox::folderToOpenAt(const std::string& text) {
+    return folderToBrowse(text, PathStyle::Posix, isPosixFolder);
+}
+
+std::optional<std::string> QtPathBox::askForFile(const std::optional<std::string>& folder) {
     close();
-    const std::optional<std::string> folder = folderToBrowse(text, PathStyle::Posix, isPosixFolder);
     const QString file = QFileDialog::getOpenFileName(box_.window(), QString::fromUtf8(kDialogCaption),
                                                       folder ? QFile::decodeName(folder->c_str()) : QString(),
-                                                      QString::fromUtf8(kFilters));
+                                                      QString::fromUtf8(kFilters), nullptr, QFileDialog::ReadOnly);
     // The window takes the activation back, and with it the focus it had,
     // whether or not a window manager sees to it.
     box_.window()->activateWindow();

@@ -2,7 +2,7 @@
 // What makes a Qt line edit a path box: the list of suggestions under it,
 // which never takes the focus, the keys that walk it, Ctrl+O and "Обзор..."
 // at the top of its context menu, and Qt's file dialog (the desktop's own
-// where the platform offers one).
+// where the platform offers one), which only opens files.
 
 #include <QAbstractListModel>
 #include <QContextMenuEvent>
@@ -27,7 +27,11 @@ public:
     // A key pressed in the box; true when the path box took it.
     bool keyPressed(const QKeyEvent& event);
     void showContextMenu(const QContextMenuEvent& event);
-    std::optional<std::string> askForFile(std::string_view text);
+    // The dialog's folder for a box's text (FolderLookup), on any thread.
+    static std::optional<std::string> folderToOpenAt(const std::string& text);
+    // Qt's dialog in its read-only form: no file is deleted, renamed or made
+    // there, and no folder.
+    std::optional<std::string> askForFile(const std::optional<std::string>& folder);
 
     // The list widget, which holds the rows in view, for tests.
     QListView& list() const { return *list_; }

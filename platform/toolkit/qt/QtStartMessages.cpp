@@ -7,15 +7,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "QtControls.h"
+#include "platform/errors/Exception.h"
 #include "platform/toolkit/Backend.h"
+#include "platform/toolkit/Console.h"
 
 namespace toolkit {
 
@@ -43,11 +43,13 @@ bool showsNothing(const QString& platform) {
 
 // Writes all of `text`; false, after saying why on the standard error where
 // that is not the stream that failed, when it cannot.
-bool writeAll(std::string_view text, std::FILE* stream) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (std::fflush(stream) == 0 && written) return true;
-    const int error = errno;
-    if (stream != stderr) std::fprintf(stderr, "rovnemer: не удалось вывести текст: %s\n", std::strerror(error));
+bool writeAll(std::string_view text, ConsoleStream stream) {
+    try {
+        writeToConsole(stream, text);
+        return true;
+    } catch (const Exception& error) {
+        if (stream != ConsoleStream::Errors) tellOnStandardError("rovnemer: " + error.message() + "\n");
+    }
     return false;
 }
 
@@ -79,8 +81,8 @@ bool toolkitCanStart(int argc, char** argv) {
 }
 
 bool tellAtStart(std::string_view text, StartMessage kind, std::string_view caption) {
-    if (kind == StartMessage::Information) return writeAll(text, stdout);
-    const bool written = writeAll(text, stderr);
+    if (kind == StartMessage::Information) return writeAll(text, ConsoleStream::Output);
+    const bool written = writeAll(text, ConsoleStream::Errors);
     if (!qApp || showsNothing(QGuiApplication::platformName()) || ::isatty(STDERR_FILENO)) return written;
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     QMessageBox box(QMessageBox::Critical, qt::toQString(caption), qt::toQString(text), QMessageBox::Ok);

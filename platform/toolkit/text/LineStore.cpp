@@ -33,8 +33,6 @@ void LineStore::reserve(std::size_t bytes, std::size_t lines) {
     segment.ends.reserve(segment.ends.size() + lines);
     segment.prefaulted = segment.bytes.size();
     prefaultAhead(segment);
-    memory::prefault(segment.ends.data() + segment.ends.size(),
-                     (segment.ends.capacity() - segment.ends.size()) * sizeof(std::size_t));
 }
 
 LineStore::Segment& LineStore::lastSegment() {
@@ -80,7 +78,7 @@ void LineStore::append(std::string_view line) {
 }
 
 void LineStore::appendTaken(memory::LineBytes&& line) {
-    if (line.size() < kTakenBytes) {
+    if (line.size() < kKeptBytes) {
         append(line.view());
         return;
     }
@@ -112,9 +110,7 @@ void LineStore::append(const LineStore& lines) {
 }
 
 void LineStore::append(LineStore&& lines) {
-    // Small stores are copied, so that many of them make no crowd of segments.
-    constexpr std::size_t kMovedBytes = 64 * 1024;
-    if (lines.byteSize() < kMovedBytes) {
+    if (lines.byteSize() < kKeptBytes) {
         append(static_cast<const LineStore&>(lines));
     } else if (empty()) {
         *this = std::move(lines);

@@ -30,8 +30,8 @@ public:
     // memory; the lines are then as they were.
 
     // Room for this many more bytes and lines before the buffers grow, for
-    // room that is about to be filled: its pages are asked for a stretch
-    // ahead of the lines as they come.
+    // room that is about to be filled: the pages of its bytes are asked for
+    // a stretch ahead of the lines as they come.
     void reserve(std::size_t bytes, std::size_t lines);
     void append(std::string_view line);
     // Appends a line the caller has no more use for: a long one keeps its
@@ -59,8 +59,10 @@ private:
             return std::string_view(data() + begin, ends[index] - begin);
         }
     };
-    // Lines from this long on, handed over alone, keep their buffer.
-    static constexpr std::size_t kTakenBytes = std::size_t{1} << 20;
+    // From this many bytes on, a line or a store handed over keeps its own
+    // buffer, which costs less than copying it; fewer are copied, so that
+    // many small ones make no crowd of segments.
+    static constexpr std::size_t kKeptBytes = 64 * 1024;
 
     Segment& lastSegment();  // one that lines can be appended to
     static void prefaultAhead(Segment& segment) noexcept;

@@ -68,7 +68,10 @@ private:
 
 // The system gives a program without a console no standard handles to take
 // by mistake, and one heap to all its threads.
-void prepareProcess() {}
+// The DLLs that the program imports at its start are the system's known
+// ones, which the loader takes from the system alone; the others are
+// loaded when first called (CMakeLists.txt), after this.
+void prepareProcess() { SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
 // The program's command line is read from the system when it is needed.
 std::unique_ptr<Backend> createBackend(int&, char**) { return std::make_unique<win32::Win32Backend>(); }

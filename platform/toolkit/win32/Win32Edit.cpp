@@ -61,8 +61,10 @@ std::vector<std::string> Win32Edit::suggestions() const {
     return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{};
 }
 
-std::optional<std::string> Win32Edit::askForFile(std::string_view text) {
-    return pathBox_ ? pathBox_->askForFile(text) : std::nullopt;
+FolderLookup Win32Edit::folderLookup() const { return pathBox_ ? &Win32PathBox::folderToOpenAt : FolderLookup(); }
+
+std::optional<std::string> Win32Edit::askForFile(const std::optional<std::string>& folder) {
+    return pathBox_ ? pathBox_->askForFile(folder) : std::nullopt;
 }
 
 void Win32Edit::notified(WORD code) {

@@ -53,9 +53,13 @@ void Win32PathBox::showContextMenu(LPARAM at) {
     if (showPathBoxMenu(box_, at) == PathBoxMenuChoice::Browse) fileAsked();
 }
 
-std::optional<std::string> Win32PathBox::askForFile(std::string_view text) {
+std::optional<std::string> Win32PathBox::folderToOpenAt(const std::string& text) {
+    return folderToBrowse(text, PathStyle::Windows, isWindowsFolder);
+}
+
+std::optional<std::string> Win32PathBox::askForFile(const std::optional<std::string>& folder) {
     close();
-    return win32::askForFile(GetAncestor(box_, GA_ROOT), folderToBrowse(text, PathStyle::Windows, isWindowsFolder));
+    return win32::askForFile(GetAncestor(box_, GA_ROOT), folder);
 }
 
 }  // namespace toolkit::win32

@@ -28,7 +28,9 @@ public:
     bool wheel(int delta) { return list_.wheel(delta); }
     // WM_CONTEXTMENU: the system's menu of an edit control, "Обзор..." first.
     void showContextMenu(LPARAM at);
-    std::optional<std::string> askForFile(std::string_view text);
+    // The dialog's folder for a box's text (FolderLookup), on any thread.
+    static std::optional<std::string> folderToOpenAt(const std::string& text);
+    std::optional<std::string> askForFile(const std::optional<std::string>& folder);
 
     HWND listWindow() const { return list_.handle(); }
 

@@ -86,12 +86,15 @@ TEST_F(QtShell, StartUpGivesTheWindowItsTitleIconAndDesignedSize) {
     EXPECT_EQ(application->title(), "Ровнемер");
     QWidget* window = widgetOf(form);
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Ровнемер"));
-    const QImage icon = QApplication::windowIcon().pixmap(32, 32).toImage();
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.pixelColor(0, 0), QColor(0, 255, 255)) << "a cyan ground";
     // The outer 631 x 558 less the frame the window was designed with.
     EXPECT_EQ(window->size(), QSize(623, 531));
     form.peer().show(toolkit::ShowCommand::Normal);
+    // The icon comes once the window is painted.
+    for (int waited = 0; waited < 3000 && QApplication::windowIcon().isNull(); waited += 10) QTest::qWait(10);
+    const QImage icon = QApplication::windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixelColor(0, 0), QColor(0, 255, 255)) << "a cyan ground";
+    EXPECT_EQ(window->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey()) << "the window's own";
     const QRect memo = widgetOf(form, "Memo1")->geometry();
     EXPECT_EQ(memo, QRect(16, 160, 593, 153));
     window->resize(900, 700);

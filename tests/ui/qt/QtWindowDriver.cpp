@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -128,6 +129,10 @@ public:
 
     void closeWindow() override {
         act([&] { widgetOf(form())->close(); });
+    }
+
+    void putOnClipboard(std::string_view utf8) override {
+        QApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     }
 
     void pointAt(std::string_view control) override {

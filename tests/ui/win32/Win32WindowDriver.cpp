@@ -158,6 +158,8 @@ public:
         act([] { sendKey(VK_F4, Held_Alt); });
     }
 
+    void putOnClipboard(std::string_view utf8) override { setClipboardText(toolkit::win32::widen(utf8)); }
+
     void pointAt(std::string_view control) override {
         const HWND window = windowOf(form(), control);
         RECT client{};

@@ -18,6 +18,9 @@ std::int64_t ceilPixels(Fixed x) noexcept { return -floorPixels(-x); }
 void Advances::reset(FontMetrics& metrics) {
     metrics_ = &metrics;
     table_.fill(-1);
+    singleByte_.fill(kUnmeasured);
+    std::fill(ascii_.begin(), ascii_.begin() + 0x80, kUnmeasured);
+    std::fill(ascii_.begin() + 0x80, ascii_.end(), 0);  // never in an ASCII line
     bytesMeasured_ = false;
     widestAscii_ = -1;
     map_.clear();
@@ -33,14 +36,18 @@ Fixed Advances::measure(char32_t code) {
     return width;
 }
 
-void Advances::measureBytes() {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        const auto shown = windows1251Character(static_cast<unsigned char>(byte));
-        singleByte_[byte] = of(shown);
-        ascii_[byte] = byte < 0x80 ? singleByte_[byte] : 0;
-    }
-    widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
-    bytesMeasured_ = true;
+// A byte is measured only once a line shows it: those that the font lacks,
+// the symbols of a zero byte and a line feed above all, would have the
+// system look for a font that has them.
+Fixed Advances::measureByte(unsigned char byte) {
+    singleByte_[byte] = of(windows1251Character(byte));
+    if (byte < 0x80) ascii_[byte] = singleByte_[byte];
+    return singleByte_[byte];
+}
+
+void Advances::measureBytesOf(const unsigned char* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (singleByte_[from[i]] < 0) measureByte(from[i]);
 }
 
 Fixed Advances::widestPrintableAscii() {
@@ -52,7 +59,11 @@ Fixed Advances::widestPrintableAscii() {
 }
 
 Fixed Advances::widest() {
-    if (!bytesMeasured_) measureBytes();
+    if (!bytesMeasured_) {
+        for (unsigned byte = 0; byte < 256; ++byte) ofByte(Encoding::SingleByte, static_cast<unsigned char>(byte));
+        widest_ = std::max(*std::max_element(singleByte_.begin(), singleByte_.end()), tabWidth_);
+        bytesMeasured_ = true;
+    }
     return widest_;
 }
 

@@ -45,11 +45,21 @@ public:
         if (code >= kTableSize) return rare(code);
         return table_[code] >= 0 ? table_[code] : measure(code);
     }
-    // The advance of each byte of a line that shows one character per byte.
-    const std::array<Fixed, 256>& ofBytes(Encoding encoding) {
-        if (!bytesMeasured_) measureBytes();
+    // The advance of each byte of a line that shows one character per byte,
+    // for adding up in bulk: a byte not measured yet has kUnmeasured, which
+    // keeps negative any sum of up to 2^14 advances that takes it in;
+    // measureBytesOf() then measures those of the stretch.
+    static constexpr Fixed kUnmeasured = -(Fixed{1} << 48);
+    const std::array<Fixed, 256>& ofBytes(Encoding encoding) const noexcept {
         return encoding == Encoding::SingleByte ? singleByte_ : ascii_;
     }
+    // The advance of one byte of such a line, measured now if it was not.
+    Fixed ofByte(Encoding encoding, unsigned char byte) {
+        const Fixed width = ofBytes(encoding)[byte];
+        return width >= 0 ? width : measureByte(byte);
+    }
+    // Measures the bytes of [from, from + count) that were not measured yet.
+    void measureBytesOf(const unsigned char* from, std::size_t count);
     // The next tab stop right of x: every 8 average widths.
     Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
     Fixed average() const noexcept { return average_; }
@@ -63,15 +73,15 @@ public:
 private:
     Fixed rare(char32_t code);
     Fixed measure(char32_t code);
-    void measureBytes();
+    Fixed measureByte(unsigned char byte);
 
     static constexpr char32_t kTableSize = 0x500;
     static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
     FontMetrics* metrics_ = nullptr;
     std::array<Fixed, kTableSize> table_{};  // < 0: not measured yet
-    std::array<Fixed, 256> ascii_{};         // bytes as ASCII lines show them
-    std::array<Fixed, 256> singleByte_{};    // bytes as Windows-1251 lines show them
-    bool bytesMeasured_ = false;             // the two above
+    std::array<Fixed, 256> ascii_{};         // bytes as ASCII lines show them; kUnmeasured: not yet
+    std::array<Fixed, 256> singleByte_{};    // bytes as Windows-1251 lines show them; kUnmeasured: not yet
+    bool bytesMeasured_ = false;             // every byte of the two above, and widest_
     std::unordered_map<char32_t, Fixed> map_;
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0

@@ -55,11 +55,31 @@ Point Layout::walkOn(Walked& walk, Target target) {
     return point;
 }
 
+namespace {
+
+// The advances of bytes[0, count) added up, four at a time.
+Fixed sumOf(const std::array<Fixed, 256>& advance, const unsigned char* bytes, std::size_t count) noexcept {
+    Fixed sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sums[0] += advance[bytes[i]];
+        sums[1] += advance[bytes[i + 1]];
+        sums[2] += advance[bytes[i + 2]];
+        sums[3] += advance[bytes[i + 3]];
+    }
+    for (; i < count; ++i) sums[0] += advance[bytes[i]];
+    return sums[0] + sums[1] + sums[2] + sums[3];
+}
+
+}  // namespace
+
 // A byte is a character and a column, and a table says its advance: the
 // stretches between points that hold no tab and no target are added up at
 // once, which keeps measuring a line of megabytes to the speed of reading it.
 void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target) {
-    const auto& advance = advances_.ofBytes(text.encoding());
+    static_assert(kPointStride <= 1 << 14, "a stretch's sum is negative while a byte in it is not measured");
+    const Encoding encoding = text.encoding();
+    const auto& advance = advances_.ofBytes(encoding);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
     const std::size_t size = text.size();
     std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
@@ -72,16 +92,11 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         const unsigned char* from = bytes + point.byte;
         const std::size_t count = end - point.byte;
         if (!std::memchr(from, '\t', count)) {
-            Fixed sums[4] = {0, 0, 0, 0};
-            std::size_t i = 0;
-            for (; i + 4 <= count; i += 4) {
-                sums[0] += advance[from[i]];
-                sums[1] += advance[from[i + 1]];
-                sums[2] += advance[from[i + 2]];
-                sums[3] += advance[from[i + 3]];
+            Fixed width = sumOf(advance, from, count);
+            if (width < 0) {  // a byte not measured yet
+                advances_.measureBytesOf(from, count);
+                width = sumOf(advance, from, count);
             }
-            for (; i < count; ++i) sums[0] += advance[from[i]];
-            const Fixed width = sums[0] + sums[1] + sums[2] + sums[3];
             if (point.x + width < target.x) {
                 point.x += width;
                 point.byte = point.column = end;
@@ -90,7 +105,7 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         }
         while (point.byte < end && point.x < target.x) {
             const unsigned char byte = bytes[point.byte];
-            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advance[byte];
+            point.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advances_.ofByte(encoding, byte);
             ++point.byte;
             ++point.column;
         }

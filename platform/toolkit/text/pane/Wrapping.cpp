@@ -206,7 +206,7 @@ bool Layout::fitsOneRow(std::string_view bytes) const {
 bool Layout::breakOn(Breaking& breaking, std::vector<std::size_t>& breaks, std::size_t bytes) {
     const ShownLine text = document_.shown(breaking.line);
     const auto* lineBytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
-    const auto& byteAdvance = advances_.ofBytes(text.encoding());
+    const Encoding encoding = text.encoding();
     const bool singleByte = text.singleByte();
     Point point = breaking.point;
     Point rowStart = breaking.rowStart;
@@ -222,7 +222,7 @@ bool Layout::breakOn(Breaking& breaking, std::vector<std::size_t>& breaks, std::
             Fixed x = point.x;
             while (at < stop) {
                 const unsigned char byte = lineBytes[at];
-                const Fixed after = x + byteAdvance[byte];
+                const Fixed after = x + advances_.ofByte(encoding, byte);
                 if (byte == '\t' || (after > wrapWidth_ && at != rowStart.byte)) break;
                 x = after;
                 ++at;
@@ -236,7 +236,7 @@ bool Layout::breakOn(Breaking& breaking, std::vector<std::size_t>& breaks, std::
         if (singleByte) {  // a byte a character: no decoding
             const unsigned char byte = lineBytes[point.byte];
             blank = byte == ' ' || byte == '\t';
-            next.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + byteAdvance[byte];
+            next.x = byte == '\t' ? advances_.tabStop(point.x) : point.x + advances_.ofByte(encoding, byte);
             ++next.byte;
             ++next.column;
         } else {

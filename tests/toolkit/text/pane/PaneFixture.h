@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,13 @@ using namespace toolkit::pane;
 // Every character 8 pixels wide, CJK ones 16; rows of 16 pixels.
 class FixedMetrics final : public FontMetrics {
 public:
-    double wide = 16;   // the advance of U+3000 and up
-    double narrow = 8;  // of everything else
-    double advance(char32_t code) override { return code >= 0x3000 ? wide : narrow; }
+    double wide = 16;          // the advance of U+3000 and up
+    double narrow = 8;         // of everything else
+    std::set<char32_t> asked;  // every character whose advance was asked for
+    double advance(char32_t code) override {
+        asked.insert(code);
+        return code >= 0x3000 ? wide : narrow;
+    }
     double averageWidth() override { return narrow; }
     int rowHeight() override { return 16; }
     int ascent() override { return 12; }
