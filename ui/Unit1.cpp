@@ -86,9 +86,13 @@ void TForm1::Edit2FileChosen(toolkit::TObject*) { stepOnFrom(Edit2); }
 // The run goes on a thread of its own, so that a long one leaves the window
 // alive and can be stopped; the handler returns when it is over.
 void TForm1::Button1Click(toolkit::TObject*) {
-    application().runInBackground(std::make_shared<ComparisonJob>(readersForRun(), Edit1.text(), Edit2.text(),
-                                                                  ResultControls{Memo1, Memo2, Label6, Label7, Memo3}),
-                                  {&Label7});
+    const bool ended = application().runInBackground(
+        std::make_shared<ComparisonJob>(readersForRun(), Edit1.text(), Edit2.text(),
+                                        ResultControls{Memo1, Memo2, Label6, Label7, Memo3}),
+        {&Label7});
+    // The run went well. A reader hears its outcome, the status and the count
+    // that ends the report, once the window takes input again.
+    if (ended) Label7.readOut(Memo3.lineCount() > 0 ? Memo3.line(Memo3.lineCount() - 1) : std::string());
 }
 
 std::shared_ptr<ReaderPair> TForm1::readersForRun() {

@@ -79,9 +79,11 @@ public:
     // The label is the caption of `control`, for assistive technology that
     // relates the two.
     virtual void setLabelFor(ControlPeer& control) = 0;
-    // The window's status, whose text was just set, tells assistive
-    // technology to read it out, as a polite live region's change.
-    virtual void announce() = 0;
+    // The window's status tells assistive technology to read its text out,
+    // as a polite live region's change; where readers present no live
+    // region (Orca outside web pages), as a notification of the text with
+    // `details` after it.
+    virtual void announce(std::string_view details) = 0;
 };
 
 // Where a path box's Open dialog opens for the box's text: the folder that

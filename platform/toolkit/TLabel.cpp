@@ -14,10 +14,17 @@ void TLabel::show(std::string_view caption, bool passing) {
     fitToText();
     setOwnAccessibleName(caption);
     pushCaption();
+    if (!passing) announcements_.beginAnew();
     // Nothing is read out of a window that is being built.
-    if (role_ == AccessibleRole::Status && !owner().loading() &&
-        announcements_.due(Announcements::Clock::now(), passing))
-        peer_->announce();
+    else if (role_ == AccessibleRole::Status && !owner().loading() &&
+             announcements_.passingDue(Announcements::Clock::now()))
+        peer_->announce({});
+}
+
+void TLabel::readOut(std::string_view details) {
+    if (role_ != AccessibleRole::Status) return;
+    announcements_.beginAnew();
+    peer_->announce(details);
 }
 
 void TLabel::names(TControl& control) {

@@ -4,8 +4,8 @@
 // opaque: its whole rectangle shows its colour. It may name or describe
 // other controls for assistive technology: their accessible names and
 // descriptions follow its caption. The window's status is a polite live
-// region: a screen reader reads out its new captions (Announcements.h tells
-// which).
+// region: a screen reader reads out the captions that pass by (progress,
+// Announcements.h tells which) and those it is told to read out.
 
 #include <memory>
 #include <optional>
@@ -26,6 +26,9 @@ public:
     void setCaption(std::string_view caption) { show(caption, false); }
     // As setCaption, for a caption that passes by, such as progress.
     void setPassingCaption(std::string_view caption) { show(caption, true); }
+    // The status reads its caption out now, with `details` after it where
+    // the reader takes a text of its own to speak (LabelPeer::announce).
+    void readOut(std::string_view details);
 
     // Its own colour; without one, the form's.
     void setColor(const Color& color);

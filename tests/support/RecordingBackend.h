@@ -68,11 +68,16 @@ public:
     toolkit::Size textSize(std::string_view value) const override { return sizeOf(value); }
     void setAccessibleRole(toolkit::AccessibleRole value) override { role = value; }
     void setLabelFor(toolkit::ControlPeer& control) override { labelFor = &control; }
-    void announce() override { announced.push_back(text); }
+    void announce(std::string_view details) override { announced.push_back({text, std::string(details)}); }
 
+    struct Announcement {
+        std::string text;
+        std::string details;
+        bool operator==(const Announcement&) const = default;
+    };
     std::string text;
-    std::vector<std::string> announced;  // the texts read out to a screen reader, in order
-    int textsSet = 0;                    // how often the text was set: each would repaint the label
+    std::vector<Announcement> announced;  // what was read out to a screen reader, in order
+    int textsSet = 0;                     // how often the text was set: each would repaint the label
     std::optional<toolkit::Color> color;
     std::optional<toolkit::AccessibleRole> role;
     toolkit::ControlPeer* labelFor = nullptr;

@@ -1,4 +1,5 @@
-// Which of a status label's captions a screen reader is told to read out.
+// Which of a status label's passing captions a screen reader is told to
+// read out.
 
 #include <gtest/gtest.h>
 
@@ -7,26 +8,26 @@
 using std::chrono::milliseconds;
 using toolkit::Announcements;
 
-TEST(Announcements, EveryCaptionIsReadOutButThoseThatPassByOnlyEveryFewSeconds) {
+TEST(Announcements, PassingCaptionsAreReadOutOnlyEveryFewSecondsAndBeginAnewAfterAnother) {
     const struct {
         const char* name;
         int at;  // ms from the start
         bool passing;
-        bool readOut;
+        bool readOut;  // for a passing caption
     } captions[] = {
-        {"a caption", 0, false, true},
         {"the first progress", 100, true, true},
         {"progress soon after", 300, true, false},
         {"and again", 4999, true, false},
         {"progress some seconds on", 5100, true, true},
-        {"the end of the run, at once", 5200, false, true},
+        {"the end of the run", 5200, false, false},
         {"progress of the next run begins anew", 5300, true, true},
-        {"a caption right after progress", 5400, false, true},
-        {"another caption at once", 5401, false, true},
+        {"and then waits again", 5400, true, false},
     };
     Announcements announcements;
     const Announcements::Clock::time_point start{};
-    for (const auto& caption : captions)
-        EXPECT_EQ(announcements.due(start + milliseconds(caption.at), caption.passing), caption.readOut)
-            << caption.name;
+    for (const auto& caption : captions) {
+        SCOPED_TRACE(caption.name);
+        if (caption.passing) EXPECT_EQ(announcements.passingDue(start + milliseconds(caption.at)), caption.readOut);
+        else announcements.beginAnew();
+    }
 }

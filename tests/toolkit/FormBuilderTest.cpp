@@ -1,7 +1,7 @@
 // Building windows from descriptions, on the recording backend: what cannot
 // be built is refused with the place named, change events wait until the
-// window is built, and what assistive technology reads comes from the
-// labels.
+// window is built, what assistive technology reads comes from the labels,
+// and what the status reads out.
 
 #include <gtest/gtest.h>
 
@@ -147,4 +147,33 @@ TEST_F(FormBuilder, ControlsReadOutTheirCaptionsTrimmedAndFollowThem) {
     EXPECT_EQ(read("Go").accessibleName, "Всего строк:") << "its own caption changes nothing";
     EXPECT_EQ(read("Status").accessibleName, "ВСЁ!!!");
     EXPECT_EQ(form.find<toolkit::TLabel>("Caption").accessibleName(), "Другой путь:");
+}
+
+// The status is read out when progress passes by (the first at once, the
+// next only some seconds on) and when it is told to, with what goes with it;
+// a caption of its own, such as the prompt coming back, is no news. Other
+// labels are never read out.
+TEST_F(FormBuilder, TheStatusReadsOutWhatPassesByAndWhatItIsToldToOnly) {
+    TForm form(*application, "TTestForm", describe(R"(
+        {"kind": "TLabel", "name": "Count", "Caption": ""},
+        {"kind": "TLabel", "name": "Status", "Caption": "Готово", "AccessibleRole": "Status"})"),
+               handlers);
+    auto& status = form.find<toolkit::TLabel>("Status");
+    auto& count = form.find<toolkit::TLabel>("Count");
+    using Heard = std::vector<RecordedLabel::Announcement>;
+    const auto& heard = recorded<RecordedLabel>(status).announced;
+    EXPECT_EQ(heard, Heard{}) << "nothing while the window was built";
+    status.setCaption("Введите");
+    status.setPassingCaption("Идёт 1%");
+    status.setPassingCaption("Идёт 2%");
+    EXPECT_EQ(heard, (Heard{{"Идёт 1%", ""}}));
+    status.setCaption("ВСЁ!!!");
+    status.readOut("Обнаружено всего 2 расхождений.");
+    status.setPassingCaption("Идёт 0%");
+    status.setCaption("Введите");
+    EXPECT_EQ(heard, (Heard{{"Идёт 1%", ""}, {"ВСЁ!!!", "Обнаружено всего 2 расхождений."}, {"Идёт 0%", ""}}))
+        << "what passes by begins anew after another caption";
+    count.setCaption("2");
+    count.readOut("");
+    EXPECT_EQ(recorded<RecordedLabel>(count).announced, Heard{});
 }

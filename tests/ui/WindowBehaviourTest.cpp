@@ -246,14 +246,16 @@ TEST_F(WindowBehaviour, BadPathsEndInAnErrorBoxAndTheProgramGoesOn) {
     }
 }
 
+// A path under a folder that is not there, which no suggestions come up for:
+// their list, over the panes, has them repainted where it was.
 TEST_F(WindowBehaviour, KeysTypedIntoAClearWindowRepaintNoResultPlace) {
-    window->type("/");  // clears what the window opened with
+    window->type("Z");  // clears what the window opened with
     const std::vector<std::string> places = {"Memo1", "Memo2", "Memo3", "Label6", "Label7"};
     std::vector<std::size_t> before;
     for (const auto& place : places) before.push_back(window->paints(place));
-    window->type("tmp/first.txt");
+    window->type("no-such-folder/first.txt");
     window->press(Key::Backspace);
-    EXPECT_EQ(window->text("Edit2"), "/tmp/first.tx") << "the mirror is on";
+    EXPECT_EQ(window->text("Edit2"), "Zno-such-folder/first.tx") << "the mirror is on";
     for (std::size_t i = 0; i < places.size(); ++i)
         EXPECT_EQ(window->paints(places[i]), before[i]) << places[i] << " was already clear";
     EXPECT_EQ(window->text("Label7"), kPrompt);

@@ -86,7 +86,21 @@ private:
     QtLabel* label() const { return static_cast<QtLabel*>(widget()); }
 };
 
+// A notification of the status's news: a widget of no size on the form, named
+// as the news and described by its details. Orca presents live regions only
+// in web pages, but speaks a notification when it shows ("notification",
+// its name, its description), and keeps it in its list of notifications.
+class Notice final : public QWidget {
+public:
+    explicit Notice(QWidget* form) : QWidget(form) {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+    }
+};
+
 QAccessibleInterface* interfaceFor(const QString&, QObject* object) {
+    if (auto* notice = dynamic_cast<Notice*>(object)) return new QAccessibleWidget(notice, QAccessible::Notification);
     if (auto* label = dynamic_cast<QtLabel*>(object)) return new LabelAccessible(label);
     if (auto* form = dynamic_cast<QtForm*>(object)) return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* pane = qobject_cast<TextPane*>(object)) return textPaneAccessible(pane);
@@ -100,11 +114,17 @@ void installAccessibleInterfaces() {
     installAtSpiExtras();
 }
 
-// The text's change tells a reader what a live region's text now is.
-void QtLabel::announce() {
+// The text's change tells a reader what a live region's text now is; the
+// notice shows anew for a reader that presents no live regions.
+void QtLabel::announce(std::string_view details) {
     if (!QAccessible::isActive()) return;
     QAccessibleTextUpdateEvent changed(this, 0, textBefore_, text());
     QAccessible::updateAccessibility(&changed);
+    if (!notice_) notice_ = new Notice(parentWidget());
+    notice_->hide();
+    notice_->setAccessibleName(text());
+    notice_->setAccessibleDescription(toQString(details));
+    notice_->show();
 }
 
 }  // namespace toolkit::qt

@@ -84,13 +84,14 @@ public:
     void setAccessibleRole(AccessibleRole role) override { role_ = role; }
     void setLabelFor(ControlPeer& control) override { setBuddy(dynamic_cast<QWidget*>(&control)); }
     // QtAccessible.cpp
-    void announce() override;
+    void announce(std::string_view details) override;
 
     AccessibleRole accessibleRole() const { return role_; }
 
 private:
     AccessibleRole role_ = AccessibleRole::Caption;
-    QString textBefore_;  // what the label showed before its text was last set
+    QString textBefore_;        // what the label showed before its text was last set
+    QPointer<QWidget> notice_;  // the notification of the last text read out; none before one
 };
 
 class QtEdit final : public QtControl<QLineEdit, EditPeer> {

@@ -80,10 +80,11 @@ QtPathBox::QtPathBox(QLineEdit& box, PeerEvents& events)
           }),
       box_(box),
       rows_(new Rows(suggestions_, this)),
-      popup_(new QFrame(&box, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)),
+      popup_(new QFrame(box.window())),
       list_(new QListView(popup_)),
       scrollBar_(new QScrollBar(Qt::Vertical, popup_)) {
-    popup_->setAttribute(Qt::WA_ShowWithoutActivating);
+    popup_->hide();
+    popup_->setAutoFillBackground(true);  // over the controls under it
     popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
     popup_->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(popup_);
@@ -136,7 +137,6 @@ bool QtPathBox::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     switch (event->type()) {
-    case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
@@ -168,6 +168,7 @@ void QtPathBox::refresh() {
     place(rows);
     // Named as the box it serves, as readers read it.
     if (list_->accessibleName() != box_.accessibleName()) list_->setAccessibleName(box_.accessibleName());
+    popup_->raise();
     popup_->show();
 }
 
@@ -179,12 +180,14 @@ void QtPathBox::tellReaders(const SuggestionNews& news) {
     QAccessible::updateAccessibility(&focus);
 }
 
+// In the box's window, over what lies under the box.
 void QtPathBox::place(std::size_t rows) {
     list_->setFont(box_.font());
     const QMargins margins = popup_->layout()->contentsMargins();
     const int height =
         static_cast<int>(rows) * list_->sizeHintForRow(0) + 2 * popup_->frameWidth() + margins.top() + margins.bottom();
-    popup_->setGeometry(QRect(box_.mapToGlobal(QPoint(0, box_.height())), QSize(box_.width(), height)));
+    popup_->setGeometry(
+        QRect(box_.mapTo(popup_->parentWidget(), QPoint(0, box_.height())), QSize(box_.width(), height)));
 }
 
 void QtPathBox::showContextMenu(const QContextMenuEvent& event) {

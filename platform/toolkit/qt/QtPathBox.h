@@ -2,7 +2,10 @@
 // What makes a Qt line edit a path box: the list of suggestions under it,
 // which never takes the focus, the keys that walk it, Ctrl+O and "Обзор..."
 // at the top of its context menu, and Qt's file dialog (the desktop's own
-// where the platform offers one), which only opens files.
+// where the platform offers one), which only opens files. The list is a
+// widget of the box's window, raised over what lies under the box: a screen
+// reader follows the rows of a list in the active window, not of a window of
+// its own that is never active.
 
 #include <QAbstractListModel>
 #include <QContextMenuEvent>
@@ -39,8 +42,8 @@ public:
     std::size_t firstShown() const { return suggestions_.top(); }
 
 protected:
-    // The box's window moved, was sized, hidden or left: the list closes.
-    // The wheel over the list scrolls it.
+    // The box's window was sized, hidden or left: the list closes. The
+    // wheel over the list scrolls it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void refresh() override;
     void tellReaders(const SuggestionNews& news) override;
@@ -52,9 +55,9 @@ private:
 
     QLineEdit& box_;
     Rows* rows_;  // owned as a child
-    // The list's window, owned by the box: the rows in view, and a scroll
-    // bar of its own over all of them, so that a list of thousands lays out
-    // no more rows than it shows.
+    // The list's frame, owned by the box's window: the rows in view, and a
+    // scroll bar of its own over all of them, so that a list of thousands
+    // lays out no more rows than it shows.
     QFrame* popup_;
     QListView* list_;
     QScrollBar* scrollBar_;

@@ -18,20 +18,31 @@ constexpr int kPollEveryMs = 50;
 // The wait that runs, whose input rules apply.
 ResponsiveWait* running = nullptr;
 
-// Whether an event is input that the work's wait drops: Escape, which asks
-// the work to stop, and every key, click, wheel turn and drop but clicks on
-// the controls that take them. What closes, moves or sizes a window comes
-// from the window manager, not as input, and passes.
+// What becomes of an event while the work shows.
+enum class Fate {
+    Delivered,
+    Dropped,
+    // Only the application's own filters see it, and no control: Qt's
+    // accessibility bridge among them, which hands every key to a screen
+    // reader before the program, so that the reader's own commands (read
+    // the status bar, flat review) work while the program ignores the key.
+    SeenByFiltersOnly,
+};
+
+// Which input the work's wait drops: Escape, which asks the work to stop,
+// and every key, click, wheel turn and drop but clicks on the controls that
+// take them. What closes, moves or sizes a window comes from the window
+// manager, not as input, and passes.
 class InputDuringWork {
 public:
     explicit InputDuringWork(ResponsiveWait& wait) : wait_(wait) {}
 
-    bool drops(QObject* receiver, QEvent* event) const {
+    Fate fate(QObject* receiver, QEvent* event) const {
         switch (event->type()) {
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) wait_.stopAsked();
-            return true;
-        case QEvent::KeyRelease:
+            return Fate::SeenByFiltersOnly;
+        case QEvent::KeyRelease: return Fate::SeenByFiltersOnly;
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::InputMethod:
@@ -45,13 +56,13 @@ public:
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
         case QEvent::TabletMove:
-        case QEvent::TabletRelease: return true;
+        case QEvent::TabletRelease: return Fate::Dropped;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
             // A window hands mouse input on to its widgets, which decide.
-            return !receiver->isWindowType() && !takesInput(receiver);
-        default: return false;
+            return receiver->isWindowType() || takesInput(receiver) ? Fate::Delivered : Fate::Dropped;
+        default: return Fate::Delivered;
         }
     }
 
@@ -96,11 +107,30 @@ private:
     std::vector<QPointer<QWidget>> asked_;  // the windows that asked to be painted
 };
 
+// What receives the keys that only the filters see, and does nothing with
+// them: also a key that the bridge hands on later, once the reader let it
+// pass, which may be after the work.
+class NoControl final : public QObject {
+public:
+    bool event(QEvent*) override { return true; }
+};
+
 }  // namespace
 
+GatedApplication::GatedApplication(int& argc, char** argv)
+    : QApplication(argc, argv), noControl_(std::make_unique<NoControl>()) {}
+
+GatedApplication::~GatedApplication() = default;
+
 bool GatedApplication::notify(QObject* receiver, QEvent* event) {
-    if (running && (InputDuringWork(*running).drops(receiver, event) || PaintingHold::holds(receiver, event)))
-        return true;
+    if (running) {
+        switch (InputDuringWork(*running).fate(receiver, event)) {
+        case Fate::Dropped: return true;
+        case Fate::SeenByFiltersOnly: return QApplication::notify(noControl_.get(), event);
+        case Fate::Delivered: break;
+        }
+        if (PaintingHold::holds(receiver, event)) return true;
+    }
     return QApplication::notify(receiver, event);
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 #include "platform/toolkit/Backend.h"
 
@@ -18,8 +19,12 @@ namespace toolkit::qt {
 // late, after a click has moved the focus.
 class GatedApplication final : public QApplication {
 public:
-    GatedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    GatedApplication(int& argc, char** argv);
+    ~GatedApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<QObject> noControl_;  // takes the keys the wait keeps from the controls
 };
 
 class QtWait {

@@ -1,7 +1,8 @@
 // What assistive technology reads of a text pane: its whole text, the caret
 // and the selection through Qt's text interfaces, offsets counted in UTF-16
 // units with "\n" between lines; the role of a multi-line text, read-only or
-// editable; and events when the text, the caret or the selection change.
+// editable, with no children; and events when the text, the caret or the
+// selection change.
 // Every question goes to the pane's core, which reads only the lines it is
 // asked about.
 
@@ -45,6 +46,15 @@ public:
             return static_cast<QAccessibleEditableTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
+
+    // One text, with no objects of its own: its viewport and scroll bars
+    // are no news to a reader, who moves the caret, and a review of the
+    // screen would read the scroll bar beside the first row as a blank line
+    // between the first and the second.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();

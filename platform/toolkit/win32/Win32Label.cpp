@@ -49,7 +49,7 @@ AutomationElement* Win32Label::makeAutomationElement() {
     return role_ == AccessibleRole::Status ? new StatusElement(*this) : nullptr;
 }
 
-void Win32Label::announce() {
+void Win32Label::announce(std::string_view) {
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, handle(), OBJID_CLIENT, CHILDID_SELF);
     raiseAutomationEvent(automation::kLiveRegionChangedEvent, true);
 }

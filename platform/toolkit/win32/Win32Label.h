@@ -22,7 +22,9 @@ public:
     // The name that the toolkit gives the captioned control says it all:
     // the system's accessibility interface has no relation between them.
     void setLabelFor(ControlPeer&) override {}
-    void announce() override;
+    // A reader reads the status's text, as UI Automation and MSAA give it:
+    // the details are not read.
+    void announce(std::string_view details) override;
 
     HBRUSH background(HDC dc) override;
     LONG accessibleRole() const override {

@@ -1,7 +1,8 @@
 // Runs that take long on the Qt backend, beside those of every backend
 // (LongRunTest.cpp): the progress in percent, a short run that looks as if
-// it ran at once, a terminal as the standard input, and the window
-// manager's pings answered while a read waits. Each test that ends a
+// it ran at once, a terminal as the standard input, keys for a screen reader
+// while a run shows busy, and the window manager's pings answered while a
+// read waits. Each test that ends a
 // process runs in a child of its own.
 
 #include <gtest/gtest.h>
@@ -98,6 +99,37 @@ protected:
 };
 
 }  // namespace
+
+// A screen reader hears every key through Qt's accessibility bridge, a
+// filter of the application's, before the program: its own commands work
+// while the run shows itself busy. No control acts on them.
+TEST_F(QtLongRun, KeysWhileARunShowsBusyPassTheApplicationsFiltersButReachNoControl) {
+    const SilentInput first(folder);
+    const std::string second = folder.write("second.txt", "a\r\n");
+    Window window(first.path(), second);
+    struct KeysSeen : QObject {
+        std::vector<int> keys;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        }
+    } seen;
+    at(900, [&] {
+        QApplication::instance()->installEventFilter(&seen);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(window.form);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_X, Qt::Key_Return}) QTest::keyClick(target, key);
+    });
+    at(1300, [&] {
+        window.pressEscape();
+        QApplication::instance()->removeEventFilter(&seen);
+    });
+    window.clickCompare();
+    EXPECT_EQ(seen.keys, (std::vector<int>{Qt::Key_Tab, Qt::Key_X, Qt::Key_Return, Qt::Key_Escape}));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), window.widget("Button1")) << "Tab moved nothing";
+    EXPECT_EQ(window.form.Label7.caption(), kPrompt) << "Enter started no run";
+    EXPECT_EQ(window.form.Edit1.text(), first.path());
+}
 
 TEST_F(QtLongRun, ProgressIsThePercentOfTheFirstFileRead) {
     std::string lines;

@@ -247,7 +247,9 @@ protected:
         }
         EXPECT_FALSE(shown.empty()) << pathBox;
         EXPECT_EQ(shown, expected) << pathBox << ": the rows in view";
-        EXPECT_EQ(list.window()->geometry().topLeft(), box->mapToGlobal(QPoint(0, box->height()))) << "under the box";
+        EXPECT_EQ(list.window(), box->window()) << "a widget of the box's window, which a reader follows";
+        EXPECT_EQ(list.parentWidget()->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, box->height())))
+            << "under the box";
         EXPECT_EQ(list.height(), static_cast<int>(shown.size()) * list.sizeHintForRow(0)) << "as tall as its rows";
         EXPECT_EQ(QApplication::focusWidget(), box) << "the box keeps the focus";
         EXPECT_TRUE(widgetOf(form())->isActiveWindow());

@@ -306,15 +306,10 @@ class ScreenReader(unittest.TestCase):
         program.type_keys(typed)
 
         def shown_list():
-            application = program.frame.parent
-            for i in range(application.childCount):
-                window = application.getChildAtIndex(i)
-                if window is None or window == program.frame:
-                    continue
-                found = pyatspi.findDescendant(window, lambda child: child.getRole() == pyatspi.ROLE_LIST)
-                if found is not None and found.getState().contains(pyatspi.STATE_SHOWING):
-                    return found
-            return None
+            # In the window, over what lies under the box; the other box's
+            # is there too, hidden.
+            return pyatspi.findDescendant(program.frame, lambda child: child.getRole() == pyatspi.ROLE_LIST and
+                                          child.getState().contains(pyatspi.STATE_SHOWING))
 
         def rows(found):
             return [found.getChildAtIndex(i) for i in range(found.childCount)]

@@ -2,13 +2,15 @@
 // (LongRunTest.cpp): the program answers the system and other programs
 // while a read waits for a silent named pipe, as a window must that is not
 // to be taken as hung, and a screen reader hears the progress now and then
-// and the end at once.
+// and the end at once, and not the prompt as the user types.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,14 +60,44 @@ TEST(Win32LongRun, TheProgramAnswersOtherProgramsWhileAReadWaits) {
 namespace {
 
 // The live-region changes of this process's windows, as a screen reader
-// hears them: only the status raises them.
+// hears them while one of these lives: only the status raises them.
 int liveChanges = 0;
 
 void CALLBACK liveRegionChanged(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG, DWORD, DWORD) {
     if (object == OBJID_CLIENT) ++liveChanges;
 }
 
+struct HeardLiveChanges {
+    HeardLiveChanges()
+        : hook(SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                               &liveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT)) {
+        liveChanges = 0;
+        if (!hook) throw std::runtime_error("no hook for live-region changes");
+    }
+    ~HeardLiveChanges() { UnhookWinEvent(hook); }
+    HeardLiveChanges(const HeardLiveChanges&) = delete;
+    HeardLiveChanges& operator=(const HeardLiveChanges&) = delete;
+    HWINEVENTHOOK hook;
+};
+
 }  // namespace
+
+// The end of a run is news; the prompt coming back as the user types over
+// the paths is not: a reader would speak it over the typing.
+TEST(Win32LongRun, AReaderHearsTheEndOfARunButNotThePromptComingBackAsTheUserTypes) {
+    TempDir folder;
+    auto window = startWindowWithPaths(folder.write("first.txt", "a\r\n"), folder.write("second.txt", "b\r\n"));
+    const HeardLiveChanges heard;
+    window->click("Button1");
+    settle();
+    EXPECT_EQ(window->text("Label7"), kDone);
+    EXPECT_EQ(liveChanges, 1) << "the end of the run";
+    window->click("Edit1");
+    window->type("x");
+    settle();
+    EXPECT_EQ(window->text("Label7"), kPrompt);
+    EXPECT_EQ(liveChanges, 1) << "nothing more";
+}
 
 TEST(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
     TempDir folder;
@@ -86,10 +118,7 @@ TEST(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
         }
         first.close();
     });
-    liveChanges = 0;
-    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
-                                               &liveRegionChanged, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
-    ASSERT_NE(hook, nullptr);
+    std::optional<HeardLiveChanges> heard(std::in_place);
     std::vector<std::string> shown;
     for (int ms = 600; ms < 6800; ms += 100)
         window->at(ms, [&] {
@@ -101,7 +130,7 @@ TEST(Win32LongRun, AReaderHearsTheProgressEveryFewSecondsAndTheEndAtOnce) {
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     writer.join();
     settle();
-    UnhookWinEvent(hook);
+    heard.reset();
     std::printf("a run of %.1f s showed %zu statuses, of which %d were read out\n", seconds, shown.size(), liveChanges);
 
     EXPECT_EQ(window->text("Label7"), kDone);
