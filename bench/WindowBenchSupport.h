@@ -10,13 +10,14 @@
 #include <vector>
 
 // What a window benchmark is asked to measure: a run on FIRST SECOND, the
-// keys of a path typed into the first path box ("--keys"), or the keys of a
+// keys of a path typed into the first path box ("--keys"), the keys of a
 // name typed into a folder's path with its suggestions listed
 // ("--keys-in FOLDER", "--keys-in FOLDER --without-suggestions" for the
-// same keys in a box that lists none). Anything else ends the program with
-// its usage.
+// same keys in a box that lists none), or Alt+Down across the longest line
+// after a run on FIRST SECOND ("--alt-down FIRST SECOND"). Anything else
+// ends the program with its usage.
 struct BenchAsked {
-    enum class Measure { Run, Keys, KeysInFolder } measure = Measure::Run;
+    enum class Measure { Run, Keys, KeysInFolder, AltDown } measure = Measure::Run;
     std::string folder;       // for KeysInFolder, with no separator at its end
     bool suggestions = true;  // for KeysInFolder
 };
@@ -31,13 +32,32 @@ inline BenchAsked benchAsked(int argc, char** argv) {
         asked.suggestions = argc == 3;
         if (argc == 4 && std::strcmp(argv[3], "--without-suggestions") != 0) asked.measure = BenchAsked::Measure::Run;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--alt-down") == 0) asked.measure = BenchAsked::Measure::AltDown;
     if (asked.measure == BenchAsked::Measure::Run && (argc != 3 || argv[1][0] == '-')) {
         std::fprintf(stderr,
-                     "usage: %s FIRST SECOND\n       %s --keys\n       %s --keys-in FOLDER [--without-suggestions]\n",
-                     argv[0], argv[0], argv[0]);
+                     "usage: %s FIRST SECOND\n       %s --keys\n       %s --keys-in FOLDER [--without-suggestions]\n"
+                     "       %s --alt-down FIRST SECOND\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         std::exit(2);
     }
     return asked;
+}
+
+// The paths of the files a run compares, after the options.
+inline const char* firstPath(const BenchAsked& asked, char** argv) {
+    return argv[asked.measure == BenchAsked::Measure::AltDown ? 2 : 1];
+}
+inline const char* secondPath(const BenchAsked& asked, char** argv) {
+    return argv[asked.measure == BenchAsked::Measure::AltDown ? 3 : 2];
+}
+
+// What Alt+Down across the longest line printed: its time first, which
+// bench/run reads, then the line and where the caret went.
+inline void reportAltDown(double ms, std::size_t lineBytes, std::size_t caretColumn) {
+    std::printf(
+        "%.1f ms Alt+Down across the longest line of the first pane (%zu bytes), both panes painted; the"
+        " caret went to column %zu\n",
+        ms, lineBytes, caretColumn);
 }
 
 // The name typed into the folder of 10,000 entries: every key after the

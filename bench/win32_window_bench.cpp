@@ -6,6 +6,10 @@
 //       peak; then how long End on the first file's longest line takes, and
 //       the report pane's lines set anew, laid out and painted (and the
 //       longest it holds the window meanwhile).
+//   window_bench --alt-down FIRST SECOND   one run, then Alt+Down from the
+//       first byte of the first pane's longest line to the mark after it,
+//       through the input queue, until both panes have handled and painted
+//       it (the second follows the first).
 //   window_bench --keys         typing a path into the first path box with
 //       the mirror check box checked, through the system's input queue: the
 //       program's own time for each key, from taking its messages until the
@@ -75,6 +79,41 @@ double timeEndOfLongestLine(toolkit::TMemo& memo) {
     return spent;
 }
 
+// Alt+Down from the first byte of the first pane's longest line, through
+// the input queue, until both panes have handled and painted it.
+int timeAltDown(TForm1& form) {
+    const HWND pane = windowOf(form, "Memo1");
+    const HWND other = windowOf(form, "Memo2");
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < form.Memo1.lineCount(); ++i)
+        if (form.Memo1.line(i).size() > form.Memo1.line(longest).size()) longest = i;
+    const LRESULT start = SendMessageW(pane, EM_LINEINDEX, longest, 0);
+    SendMessageW(pane, EM_SETSEL, start, start);
+    form.Memo1.setFocus();
+    settle();
+    sendKey(VK_DOWN, Held_Alt);
+    double spent = 0;
+    auto& editor = dynamic_cast<toolkit::win32::Win32Memo&>(form.Memo1.peer()).editor();
+    for (int round = 0; editor.caret() == toolkit::pane::Position{longest, 0}; ++round) {
+        if (round == 100) {
+            std::fprintf(stderr, "Alt+Down did not arrive\n");
+            return 1;
+        }
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);  // not counted
+        const auto started = Clock::now();
+        settle();
+        RedrawWindow(pane, nullptr, nullptr, RDW_UPDATENOW);
+        RedrawWindow(other, nullptr, nullptr, RDW_UPDATENOW);
+        spent += millisecondsSince(started);
+    }
+    if (SendMessageW(other, EM_GETFIRSTVISIBLELINE, 0, 0) != SendMessageW(pane, EM_GETFIRSTVISIBLELINE, 0, 0)) {
+        std::fprintf(stderr, "the other pane did not follow\n");
+        return 1;
+    }
+    reportAltDown(spent, form.Memo1.line(longest).size(), editor.caret().column);
+    return 0;
+}
+
 // The report pane's lines set anew, laid out and painted, the layout's
 // pieces included; `longestMs` gets the longest the window's thread was
 // held at a time.
@@ -97,7 +136,7 @@ double timeReportAnew(toolkit::TMemo& report, double& longestMs) {
     return millisecondsSince(start);
 }
 
-int timeRun(TForm1& form, const char* first, const char* second) {
+int timeRun(TForm1& form, const char* first, const char* second, bool altDown) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     settle();
@@ -111,6 +150,7 @@ int timeRun(TForm1& form, const char* first, const char* second) {
         std::fprintf(stderr, "the run did not finish\n");
         return 1;
     }
+    if (altDown) return timeAltDown(form);
     const double endMs = timeEndOfLongestLine(form.Memo1);
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
     double reportHoldMs = 0;
@@ -212,8 +252,9 @@ int main(int argc, char** argv) {
     toolkit::prepareProcess();  // as the program's main does
     const BenchAsked asked = benchAsked(argc, argv);
     // The toolkit sees the program's name alone, and may end argv after it.
-    const std::string first = asked.measure == BenchAsked::Measure::Run ? argv[1] : "";
-    const std::string second = asked.measure == BenchAsked::Measure::Run ? argv[2] : "";
+    const bool runs = asked.measure == BenchAsked::Measure::Run || asked.measure == BenchAsked::Measure::AltDown;
+    const std::string first = runs ? firstPath(asked, argv) : "";
+    const std::string second = runs ? secondPath(asked, argv) : "";
     int toolkitArgc = 1;
     toolkit::TApplication application(toolkitArgc, argv);
     TForm1& form = startUp(application);
@@ -222,10 +263,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window did not become active\n");
         return 1;
     }
-    const int status = asked.measure == BenchAsked::Measure::Keys ? timeKeys(form)
-                       : asked.measure == BenchAsked::Measure::KeysInFolder
-                           ? timeKeysInFolder(form, asked)
-                           : timeRun(form, first.c_str(), second.c_str());
+    const int status =
+        asked.measure == BenchAsked::Measure::Keys ? timeKeys(form)
+        : asked.measure == BenchAsked::Measure::KeysInFolder
+            ? timeKeysInFolder(form, asked)
+            : timeRun(form, first.c_str(), second.c_str(), asked.measure == BenchAsked::Measure::AltDown);
     std::fflush(stdout);
     application.halt(status);
 }

@@ -15,6 +15,9 @@
 //       keys of a name typed after FOLDER's path, once its entries are
 //       listed under the box (or in a box that lists none); and the time
 //       the window's thread took to list them when they came in.
+//   window_bench --alt-down FIRST SECOND   one run, then Alt+Down from the
+//       first byte of the first pane's longest line to the mark after it,
+//       until both panes have painted it (the second follows the first).
 //   window_bench --startup      the start-up piece by piece: the toolkit,
 //       the window description read, the window built from it, shown until
 //       it is mapped, and painted (what comes before main() and what the
@@ -97,6 +100,30 @@ double timeEndOfLongestLine(toolkit::qt::TextPane* pane) {
     return millisecondsOf(timer);
 }
 
+// Alt+Down from the first byte of the first pane's longest line, as the
+// run left the panes, until both have painted where it went.
+int timeAltDown(TForm1& form) {
+    auto* pane = widgetOf<toolkit::qt::TextPane>(form.Memo1);
+    auto* other = widgetOf<toolkit::qt::TextPane>(form.Memo2);
+    const std::size_t longest = pane->lines().longestLine();
+    pane->setFocus();
+    pane->setCaretPosition({longest, 0});
+    pane->viewport()->repaint();
+    other->viewport()->repaint();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(pane, Qt::Key_Down, Qt::AltModifier);
+    pane->viewport()->repaint();
+    other->viewport()->repaint();
+    const double ms = millisecondsOf(timer);
+    if (pane->caretPosition().line != longest || other->firstVisibleRow() != pane->firstVisibleRow()) {
+        std::fprintf(stderr, "Alt+Down did not go along the line, or the other pane did not follow\n");
+        return 1;
+    }
+    reportAltDown(ms, pane->line(longest).size(), pane->caretPosition().column);
+    return 0;
+}
+
 // The report pane's lines set anew, laid out and painted, the layout's
 // pieces included; `longestMs` gets the longest the window's thread was
 // held at a time.
@@ -118,7 +145,7 @@ double timeReportAnew(toolkit::TMemo& report, double& longestMs) {
     return millisecondsOf(timer);
 }
 
-int timeRun(TForm1& form, QWidget* window, const char* first, const char* second) {
+int timeRun(TForm1& form, QWidget* window, const char* first, const char* second, bool altDown) {
     form.Edit1.setText(first);
     form.Edit2.setText(second);
     paintNow(window);
@@ -134,6 +161,7 @@ int timeRun(TForm1& form, QWidget* window, const char* first, const char* second
         std::fprintf(stderr, "the run did not finish\n");
         return 1;
     }
+    if (altDown) return timeAltDown(form);
     const double endMs = timeEndOfLongestLine(widgetOf<toolkit::qt::TextPane>(form.Memo1));
     const std::size_t reportBytes = form.Memo3.lineCount() ? form.Memo3.line(0).size() : 0;
     double reportHoldMs = 0;
@@ -254,8 +282,9 @@ int main(int argc, char** argv) {
     const BenchAsked asked = benchAsked(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The toolkit sees the program's name alone, and may end argv after it.
-    const std::string first = asked.measure == BenchAsked::Measure::Run ? argv[1] : "";
-    const std::string second = asked.measure == BenchAsked::Measure::Run ? argv[2] : "";
+    const bool runs = asked.measure == BenchAsked::Measure::Run || asked.measure == BenchAsked::Measure::AltDown;
+    const std::string first = runs ? firstPath(asked, argv) : "";
+    const std::string second = runs ? secondPath(asked, argv) : "";
     int qtArgc = 1;
     toolkit::TApplication application(qtArgc, argv);
     TForm1& form = startUp(application);
@@ -266,9 +295,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     paintNow(window);
-    const int status = asked.measure == BenchAsked::Measure::Keys ? timeKeys(form, window)
-                       : asked.measure == BenchAsked::Measure::KeysInFolder
-                           ? timeKeysInFolder(form, asked)
-                           : timeRun(form, window, first.c_str(), second.c_str());
+    const int status =
+        asked.measure == BenchAsked::Measure::Keys ? timeKeys(form, window)
+        : asked.measure == BenchAsked::Measure::KeysInFolder
+            ? timeKeysInFolder(form, asked)
+            : timeRun(form, window, first.c_str(), second.c_str(), asked.measure == BenchAsked::Measure::AltDown);
     application.halt(status);
 }

@@ -54,8 +54,9 @@ std::string decimal(std::int64_t value) {
 struct Differences final : DifferenceSink {
     explicit Differences(const ResultPlaces& places) : places(places) {}
 
-    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) override {
-        if (places.differingPairs) places.differingPairs->differingPair(lineNumber, first.bytes, second.bytes);
+    void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second, std::size_t agreeing) override {
+        if (places.differingPairs)
+            places.differingPairs->differingPair(lineNumber, first.bytes, second.bytes, agreeing);
         list.appendWritten(21, [&](char* at) {
             char* const end = writeDecimal(at, lineNumber);
             *end = ',';

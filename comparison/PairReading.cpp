@@ -111,6 +111,10 @@ private:
     // Whether countAgreeingStretch found lines the last time it looked for
     // them: where lines keep differing a little way in, looking costs.
     bool stretchesFound_ = true;
+    // Bytes from the line starts on that countInBuffers found the buffers
+    // to agree on, when it found no line: where the next pair differs is
+    // looked for from there.
+    std::uint32_t agreedInBuffers_ = 0;
     // Where line after line differs, looking for agreeing lines in the
     // buffers costs as much again as reading them: once two pairs in a row
     // differed, only every kLookEvery-th is looked at while they go on so.
@@ -133,6 +137,7 @@ std::int64_t PairReader::readAll(DifferenceSink& differences) {
         // Lines just counted that agree to the end are worth following
         // beyond the buffers; else only while that found lines last time.
         bool followStretch = agreeing;
+        agreedInBuffers_ = 0;
         if (!agreeing && worthLooking()) counted = countInBuffers(followStretch);
         nextDiffers_ = false;
         if (followStretch) counted.lines = countAgreeingStretch();
@@ -158,7 +163,10 @@ PairReader::Counted PairReader::countInBuffers(bool& agreeingBeyond) {
     const std::uint32_t held = std::min(first_.held(), second_.held());
     const EqualLines equal = equalLines(first_.heldBytes(), second_.heldBytes(), held);
     agreeingBeyond = equal.count == 0 && equal.agree == held && stretchesFound_;
-    if (equal.count == 0) return {};
+    if (equal.count == 0) {
+        agreedInBuffers_ = equal.agree;
+        return {};
+    }
     first_.advance(equal.bytes);
     second_.advance(equal.bytes);
     return {equal.count, equal.agree == held};
@@ -199,10 +207,12 @@ std::uint64_t PairReader::countAgreeingStretch() {
 bool PairReader::readPlainly(std::int64_t lineNumber, DifferenceSink& differences) {
     const std::string_view firstLine = first_.readLineInPlace(firstSpill_);  // valid until the first reader reads on
     checkIO(pending_, first_.path());
-    const bool same = second_.readLineComparing(firstLine, secondLine_);
+    std::size_t agreeing = 0;
+    const bool same = second_.readLineComparing(firstLine, secondLine_, &agreeing);
     checkIO(pending_, second_.path());
     if (!same)
-        differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_));
+        differences.difference(lineNumber, differing(firstLine, firstSpill_), differing(secondLine_, secondLine_),
+                               std::max<std::size_t>(agreeing, agreedInBuffers_));
     return same;
 }
 

@@ -2,6 +2,7 @@
 // Reading the two files of a run in step, a line of each at a time, until
 // the first one ends.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,8 +21,11 @@ struct DifferingLine {
 // Where the pairs of lines that differ go.
 class DifferenceSink {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs.
-    virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second) = 0;
+    // The pair read as number `lineNumber`, counted from 1, differs; the
+    // two lines surely agree on their first `agreeing` bytes (the reading
+    // found as much on the way).
+    virtual void difference(std::int64_t lineNumber, DifferingLine first, DifferingLine second,
+                            std::size_t agreeing) = 0;
 
 protected:
     ~DifferenceSink() = default;

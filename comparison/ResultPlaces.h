@@ -2,6 +2,7 @@
 // The five places of the main window that a comparison run writes to, and
 // the one a report adds, which takes each differing pair with its number.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,10 +38,12 @@ protected:
 // Every differing pair with its number, as the run finds it.
 class PairPlace {
 public:
-    // The pair read as number `lineNumber`, counted from 1, differs. Told
-    // before the pair's lines go into the panes; the bytes are valid during
-    // the call only.
-    virtual void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) = 0;
+    // The pair read as number `lineNumber`, counted from 1, differs; its
+    // lines surely share their first `agreeing` bytes (the reading found as
+    // much on the way). Told before the pair's lines go into the panes; the
+    // bytes are valid during the call only.
+    virtual void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                               std::size_t agreeing) = 0;
 
 protected:
     ~PairPlace() = default;

@@ -258,8 +258,11 @@ std::string_view TextLineReader::readLineInPlace(memory::LineBytes& spill) {
     return spill;
 }
 
-bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes& line) {
+bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes& line, std::size_t* agreeing) {
     line.clear();
+    std::size_t unused = 0;
+    std::size_t& agreed = agreeing ? *agreeing : unused;
+    agreed = 0;
     if (state_ != State::Open) {
         setPendingIOResult(kReadNotOpen);
         return other.empty();
@@ -273,10 +276,10 @@ bool TextLineReader::readLineComparing(std::string_view other, memory::LineBytes
         consumeLineEnd();
         return same;
     }
-    return compareRestOfLine(other, line);
+    return compareRestOfLine(other, line, agreed);
 }
 
-bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes& line) {
+bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes& line, std::size_t& agreeing) {
     std::size_t matched = 0;
     bool same = true;  // the line so far is other's beginning of length matched; line is still empty
     readContent([&](const char* piece, std::size_t size) {
@@ -294,6 +297,7 @@ bool TextLineReader::compareRestOfLine(std::string_view other, memory::LineBytes
         line.append(std::string_view(piece, size));
     });
     consumeLineEnd();
+    agreeing = matched;  // the pieces before the one that differed agreed
     if (same && matched != other.size()) {
         same = false;  // a beginning of other, but shorter
         line.assign(other.substr(0, matched));

@@ -66,8 +66,11 @@ public:
     // Reads the next line as readLine does and answers whether it equals
     // `other`. Comparing while reading spares copying the bytes of a line
     // that turns out equal: `line` receives the line only when it differs,
-    // and is left empty otherwise.
-    bool readLineComparing(std::string_view other, memory::LineBytes& line);
+    // and is left empty otherwise. `agreeing`, where given, gets a length
+    // of beginning that a line that differs surely shares with `other`,
+    // found on the way (0 for a line that lay in one block): where a long
+    // line differs is looked for from there on.
+    bool readLineComparing(std::string_view other, memory::LineBytes& line, std::size_t* agreeing = nullptr);
 
     // Whether the input has ended; consumes nothing and looks at most one
     // block ahead. Pending: 104, or the system's error number.
@@ -145,7 +148,7 @@ private:
     void readRestOfLine(Bytes& line);
     // The rest of a line that readLineComparing compares with `other`.
     // Fills `line` only when the whole line differs from `other`.
-    bool compareRestOfLine(std::string_view other, memory::LineBytes& line);
+    bool compareRestOfLine(std::string_view other, memory::LineBytes& line, std::size_t& agreeing);
 
     // The next byte to look at, fetching when the buffer is used up; false
     // when a fetch failed.

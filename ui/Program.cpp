@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
     toolkit::TApplication application(argc, argv);
     CommandLine line = parseCommandLine(toolkit::programArguments(argc, argv));
     if (const std::optional<int> exitCode = answer(line)) application.halt(*exitCode);
-    startUp(application, std::move(line.paths));
+    [[maybe_unused]] TForm1& form = startUp(application, std::move(line.paths));
+#ifdef ROVNEMER_WITHOUT_MARKS
+    form.findMarks(false);  // built so for a benchmark: what finding the marks costs
+#endif
     application.run();
     application.halt(0);
 }

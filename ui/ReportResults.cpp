@@ -24,7 +24,8 @@ void ReportResults::Lines::appendLine(std::string_view line) {
     output.write(lineEnd);
 }
 
-void ReportResults::Pairs::differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) {
+void ReportResults::Pairs::differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                                         std::size_t) {
     ++count;
     if (!told) return;
     record(lineNumber, '<', first);

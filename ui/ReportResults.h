@@ -56,7 +56,8 @@ private:
     struct Pairs final : comparison::PairPlace {
         Pairs(toolkit::ConsoleOutput& output, std::string_view lineEnd, bool told)
             : output(output), lineEnd(lineEnd), told(told) {}
-        void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) override;
+        void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                           std::size_t agreeing) override;
         void record(std::int64_t lineNumber, char side, std::string_view line);
 
         toolkit::ConsoleOutput& output;

@@ -88,7 +88,7 @@ void TForm1::Edit2FileChosen(toolkit::TObject*) { stepOnFrom(Edit2); }
 void TForm1::Button1Click(toolkit::TObject*) {
     const bool ended = application().runInBackground(
         std::make_shared<ComparisonJob>(readersForRun(), Edit1.text(), Edit2.text(),
-                                        ResultControls{Memo1, Memo2, Label6, Label7, Memo3}),
+                                        ResultControls{Memo1, Memo2, Label6, Label7, Memo3, findsMarks_}),
         {&Label7});
     // The run went well. A reader hears its outcome, the status and the count
     // that ends the report, once the window takes input again.

@@ -22,6 +22,10 @@ public:
     // into the path boxes when the window first shows, and two are
     // compared at once.
     void setStartPaths(std::vector<std::string> paths) { startPaths_ = std::move(paths); }
+    // Whether a run marks where the pairs of lines differ in the two file
+    // panes; it does unless told not to (a benchmark's build, for what the
+    // marks cost).
+    void findMarks(bool on) { findsMarks_ = on; }
 
     void FormActivate(toolkit::TObject* Sender);
     void FormDragFilesOver(toolkit::TObject* Sender, toolkit::TObject* Target, const std::vector<std::string>& Files,
@@ -60,6 +64,7 @@ private:
     void takePaths(const std::vector<std::string>& paths, toolkit::TEdit& single);
 
     std::vector<std::string> startPaths_;  // until the window first shows
+    bool findsMarks_ = true;
 
     // The readers for the next run: the program's two, unless a run given
     // up still holds them.

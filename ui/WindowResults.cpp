@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "comparison/AgreeingEnds.h"
+
 namespace {
 // Large enough that handing a batch over costs little beside the reading,
 // small enough that the batch adds little to the memory the pane needs.
@@ -14,11 +16,25 @@ constexpr std::size_t kFirstBatchGrows = 64 << 10;
 
 WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls& controls)
     : window_(window),
-      first_(window, controls.firstFilePane),
-      second_(window, controls.secondFilePane),
+      marks_(controls.marks ? std::optional<Marks>(std::in_place) : std::nullopt),
+      first_(window, controls.firstFilePane, marks_ ? &*marks_ : nullptr),
+      second_(window, controls.secondFilePane, marks_ ? &*marks_ : nullptr),
       linesProcessed_(*this, controls.linesProcessed),
       status_(*this, controls.status),
-      report_(window, controls.reportPane) {}
+      report_(window, controls.reportPane, nullptr) {}
+
+// Where the lines differ is looked for here, on the run's thread, past
+// what the reading found them to agree on.
+void WindowResults::Marks::differingPair(std::int64_t, std::string_view first, std::string_view second,
+                                         std::size_t agreeing) {
+    const comparison::AgreeingEnds ends = comparison::agreeingEnds(first, second, agreeing);
+    finder_.find(first, second, ends.prefix, ends.suffix, found_);
+}
+
+toolkit::PairMarks WindowResults::Marks::take() {
+    found_.shrinkToFit();
+    return std::exchange(found_, {});
+}
 
 void WindowResults::flush() {
     first_.flush();
@@ -67,9 +83,15 @@ void WindowResults::Pane::handOverBatch() {
     flush();
 }
 
+// The marks found so far go first, so that the lines find theirs there;
+// both panes of the pair share them.
 void WindowResults::Pane::flush() {
     if (pending_.empty()) return;
-    window_.post([&memo = memo_, lines = std::move(pending_)]() mutable { memo.appendLines(std::move(lines)); });
+    window_.post(
+        [&memo = memo_, lines = std::move(pending_), marks = marks_ ? marks_->take() : toolkit::PairMarks()]() mutable {
+            memo.appendMarks(std::move(marks));
+            memo.appendLines(std::move(lines));
+        });
     pending_.clear();
 }
 

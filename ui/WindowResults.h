@@ -5,11 +5,16 @@
 // appended to a pane are gathered and handed over in batches; flush() hands
 // over what is still gathered, and the run's end calls it, whether the run
 // succeeded or failed, so that the panes show exactly what the run put into
-// them. A label's change first hands over the panes' lines.
+// them. A label's change first hands over the panes' lines. Where the pairs
+// of lines differ is found here too, on the run's thread, and handed over
+// with the panes' batches, ahead of the lines.
+
+#include <optional>
 
 #include "comparison/ResultPlaces.h"
 #include "platform/toolkit/BackgroundWork.h"
 #include "platform/toolkit/text/LineStore.h"
+#include "platform/toolkit/text/MarkFinder.h"
 #include "platform/toolkit/TLabel.h"
 #include "platform/toolkit/TMemo.h"
 
@@ -20,6 +25,8 @@ struct ResultControls {
     toolkit::TLabel& linesProcessed;
     toolkit::TLabel& status;
     toolkit::TMemo& reportPane;
+    // Whether the two file panes mark where their pairs differ.
+    bool marks = true;
 };
 
 class WindowResults {
@@ -28,15 +35,31 @@ public:
     WindowResults(const WindowResults&) = delete;
     WindowResults& operator=(const WindowResults&) = delete;
 
-    comparison::ResultPlaces places() { return {first_, second_, linesProcessed_, status_, report_}; }
+    comparison::ResultPlaces places() {
+        return {first_, second_, linesProcessed_, status_, report_, marks_ ? &*marks_ : nullptr};
+    }
 
     // Hands the gathered lines of every pane over, pane by pane.
     void flush();
 
 private:
+    // The marks of the pairs found since the last batch was handed over.
+    class Marks final : public comparison::PairPlace {
+    public:
+        void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second,
+                           std::size_t agreeing) override;
+        toolkit::PairMarks take();
+
+    private:
+        toolkit::MarkFinder finder_;
+        toolkit::PairMarks found_;
+    };
+
     class Pane final : public comparison::LinePane {
     public:
-        Pane(toolkit::WindowThread& window, toolkit::TMemo& memo) : window_(window), memo_(memo) {}
+        // `marks`: of the pairs this pane's lines are of; null for none.
+        Pane(toolkit::WindowThread& window, toolkit::TMemo& memo, Marks* marks)
+            : window_(window), memo_(memo), marks_(marks) {}
         void clear() override;
         void appendLine(std::string_view line) override;
         void takeLine(memory::LineBytes&& line) override;
@@ -49,6 +72,7 @@ private:
 
         toolkit::WindowThread& window_;
         toolkit::TMemo& memo_;
+        Marks* marks_;
         toolkit::LineStore pending_;     // appended, not yet handed over
         std::size_t linesPerBatch_ = 0;  // in the last full batch handed over; 0 before one
         bool firstBatchRoom_ = false;    // the first batch has been given its room
@@ -65,6 +89,7 @@ private:
     };
 
     toolkit::WindowThread& window_;
+    std::optional<Marks> marks_;  // while the file panes are marked
     Pane first_;
     Pane second_;
     Label linesProcessed_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/toolkit/text/LineStore.h"
+#include "platform/toolkit/text/PairMarks.h"
 #include "Types.h"
 
 namespace toolkit {
@@ -128,6 +129,14 @@ public:
     virtual void appendLines(LineStore&& lines) = 0;
     virtual std::size_t lineCount() const = 0;
     virtual std::string line(std::size_t index) const = 0;
+    // Line k of this memo and line k of `partner`, a memo of the same
+    // backend, are one pair from now on: both show the marks of where their
+    // pairs differ, which clearing either forgets, and move together, as
+    // pane::Editor::pairWith tells.
+    virtual void pairWith(MemoPeer& partner) = 0;
+    // The marks of the pairs after those given so far, for both memos of
+    // the pair; a memo of none shows none.
+    virtual void appendMarks(PairMarks&& marks) = 0;
 };
 
 class ButtonPeer : public ControlPeer {

@@ -81,6 +81,7 @@ void FormBuilder::build(const FormDescription& description, std::string_view cla
     }
     applyTabOrder();
     applyCaptions();
+    applyPairs();
 }
 
 void FormBuilder::applyFormProperties(const ComponentDescription& description) {
@@ -171,12 +172,13 @@ std::unique_ptr<TControl> FormBuilder::makeMemo(const ComponentDescription& desc
                                                                               {"ssBoth", ScrollBars::Both}};
     static const std::map<std::string, Cursor, std::less<>> cursors = {{"crDefault", Cursor::Default},
                                                                        {"crArrow", Cursor::Arrow}};
-    return make<TMemo>(description, [](TMemo& memo, const PropertyDescription& property, const std::string& place) {
+    return make<TMemo>(description, [this](TMemo& memo, const PropertyDescription& property, const std::string& place) {
         const PropertyValue& value = property.value;
         if (property.name == "Lines") memo.setLines(valueOf<std::vector<std::string>>(value, place, "a list of texts"));
         else if (property.name == "ReadOnly") memo.setReadOnly(valueOf<bool>(value, place, "true or false"));
         else if (property.name == "ScrollBars") memo.setScrollBars(named(value, place, scrollBars));
         else if (property.name == "Cursor") memo.setCursor(named(value, place, cursors));
+        else if (property.name == "PairedWith") pairings_.push_back({&memo, text(value, place), place});
         else return false;
         return true;
     });
@@ -224,6 +226,23 @@ void FormBuilder::applyCaptions() {
         if (label == caption.control) fail(caption.place, "a label cannot caption itself");
         if (caption.describes) label->describes(*caption.control);
         else label->names(*caption.control);
+    }
+}
+
+void FormBuilder::applyPairs() {
+    std::vector<const TMemo*> paired;
+    for (const Pairing& pairing : pairings_) {
+        TMemo* partner = nullptr;
+        for (const auto& control : form_.controls())
+            if (control->name() == pairing.partner) partner = dynamic_cast<TMemo*>(control.get());
+        if (!partner) fail(pairing.place, "the window has no memo " + pairing.partner);
+        if (partner == pairing.memo) fail(pairing.place, "a memo cannot pair with itself");
+        for (const TMemo* memo : {static_cast<const TMemo*>(pairing.memo), static_cast<const TMemo*>(partner)})
+            if (std::find(paired.begin(), paired.end(), memo) != paired.end())
+                fail(pairing.place, memo->name() + " is paired already");
+        paired.push_back(pairing.memo);
+        paired.push_back(partner);
+        pairing.memo->pairWith(*partner);
     }
 }
 

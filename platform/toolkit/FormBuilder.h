@@ -9,6 +9,7 @@
 
 #include "FormDescription.h"
 #include "TForm.h"
+#include "TMemo.h"
 
 namespace toolkit {
 
@@ -42,6 +43,8 @@ private:
     // Ties controls to the labels that caption or describe them, once every
     // label is built.
     void applyCaptions();
+    // Pairs the memos that name their partners, once every memo is built.
+    void applyPairs();
 
     // A label named by a control, found when every control is built.
     struct Caption {
@@ -51,9 +54,17 @@ private:
         std::string place;
     };
 
+    // A memo that names the one it pairs with.
+    struct Pairing {
+        TMemo* memo;
+        std::string partner;
+        std::string place;
+    };
+
     TForm& form_;
     const HandlerTable& handlers_;
     std::vector<Caption> captions_;
+    std::vector<Pairing> pairings_;
 };
 
 }  // namespace toolkit

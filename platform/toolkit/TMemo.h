@@ -26,6 +26,12 @@ public:
     void appendLines(LineStore&& lines) { peer_->appendLines(std::move(lines)); }
     void setLines(const std::vector<std::string>& lines);
 
+    // Line k of this memo and line k of `partner` are one pair: both mark
+    // where their pairs differ, and they move together (MemoPeer::pairWith).
+    void pairWith(TMemo& partner) { peer_->pairWith(partner.peer()); }
+    // Where the next pairs differ, as a run finds it (PairMarks.h).
+    void appendMarks(PairMarks&& marks) { peer_->appendMarks(std::move(marks)); }
+
     std::size_t lineCount() const { return peer_->lineCount(); }
     std::string line(std::size_t index) const { return peer_->line(index); }
     std::vector<std::string> lines() const;

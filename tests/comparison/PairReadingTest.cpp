@@ -76,8 +76,8 @@ RunResult run(const Inputs& inputs, ReadPairs readPairs) {
 
 struct Recording final : comparison::DifferenceSink {
     explicit Recording(std::vector<Difference>& differences) : differences(differences) {}
-    void difference(std::int64_t lineNumber, comparison::DifferingLine first,
-                    comparison::DifferingLine second) override {
+    void difference(std::int64_t lineNumber, comparison::DifferingLine first, comparison::DifferingLine second,
+                    std::size_t) override {
         differences.emplace_back(lineNumber, std::string(first.bytes), std::string(second.bytes));
     }
     std::vector<Difference>& differences;

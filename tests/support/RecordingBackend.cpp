@@ -37,8 +37,11 @@ void RecordedEdit::userTypes(std::string_view value) {
 
 void RecordedMemo::clear() {
     lines.clear();
+    marks.clear();
     ++clears;
 }
+
+void RecordedMemo::appendMarks(toolkit::PairMarks&& more) { marks.append(std::move(more)); }
 
 void RecordedMemo::appendLines(toolkit::LineStore&& taken) {
     for (std::size_t i = 0; i < taken.size(); ++i) lines.emplace_back(taken[i]);

@@ -112,8 +112,12 @@ public:
     void appendLines(toolkit::LineStore&& lines) override;
     std::size_t lineCount() const override { return lines.size(); }
     std::string line(std::size_t index) const override { return index < lines.size() ? lines[index] : std::string(); }
+    void pairWith(toolkit::MemoPeer& other) override { partner = &other; }
+    void appendMarks(toolkit::PairMarks&& more) override;
 
     bool readOnly = false;
+    toolkit::MemoPeer* partner = nullptr;
+    toolkit::PairMarks marks;  // of the pairs, as handed to this memo; emptied with the lines
     std::optional<toolkit::ScrollBars> scrollBars;
     std::optional<toolkit::Cursor> cursor;
     std::vector<std::string> lines;

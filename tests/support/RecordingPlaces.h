@@ -38,7 +38,7 @@ struct RecordedPair {
 
 struct RecordingPairs : comparison::PairPlace {
     std::vector<RecordedPair> pairs;
-    void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second) override {
+    void differingPair(std::int64_t lineNumber, std::string_view first, std::string_view second, std::size_t) override {
         pairs.push_back({lineNumber, std::string(first), std::string(second)});
     }
 };

@@ -11,6 +11,7 @@
 #include "platform/toolkit/TEdit.h"
 #include "platform/toolkit/TForm.h"
 #include "platform/toolkit/TLabel.h"
+#include "platform/toolkit/TMemo.h"
 #include "support/RecordingBackend.h"
 
 using recording::recorded;
@@ -82,6 +83,15 @@ TEST_F(FormBuilder, RefusesWhatItCannotBuildAndNamesThePlace) {
          "control 1 (L1), AccessibleRole: unknown value \"Banner\""},
         {R"({"kind": "TButton", "name": "B1", "AccessibleRole": "Status"})",
          "control 1 (B1), AccessibleRole: unknown property"},
+        {R"({"kind": "TMemo", "name": "M1", "PairedWith": "M2"})",
+         "control 1 (M1), PairedWith: the window has no memo M2"},
+        {R"({"kind": "TMemo", "name": "M1", "PairedWith": "E1"}, {"kind": "TEdit", "name": "E1"})",
+         "control 1 (M1), PairedWith: the window has no memo E1"},
+        {R"({"kind": "TMemo", "name": "M1", "PairedWith": "M1"})",
+         "control 1 (M1), PairedWith: a memo cannot pair with itself"},
+        {R"({"kind": "TMemo", "name": "M1", "PairedWith": "M2"}, {"kind": "TMemo", "name": "M2"},
+            {"kind": "TMemo", "name": "M3", "PairedWith": "M2"})",
+         "control 3 (M3), PairedWith: M2 is paired already"},
     };
     for (const auto& [controls, problem] : cases) {
         SCOPED_TRACE(controls);
@@ -92,6 +102,16 @@ TEST_F(FormBuilder, RefusesWhatItCannotBuildAndNamesThePlace) {
               std::string::npos);
     EXPECT_NE(buildFailure(R"({"kind": "TOtherForm", "name": "F"})").find("describes a TOtherForm, not a TTestForm"),
               std::string::npos);
+}
+
+TEST_F(FormBuilder, PairsTheMemosThatNameTheirPartners) {
+    TForm form(*application, "TTestForm",
+               describe(R"({"kind": "TMemo", "name": "M1", "PairedWith": "M2"}, {"kind": "TMemo", "name": "M2"},
+                           {"kind": "TMemo", "name": "M3"})"),
+               handlers);
+    EXPECT_EQ(recorded<recording::RecordedMemo>(form.find<toolkit::TMemo>("M1")).partner,
+              &form.find<toolkit::TMemo>("M2").peer());
+    EXPECT_EQ(recorded<recording::RecordedMemo>(form.find<toolkit::TMemo>("M3")).partner, nullptr);
 }
 
 TEST_F(FormBuilder, RaisesNoChangeWhileBuildingNorForTheSameText) {

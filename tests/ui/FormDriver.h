@@ -15,6 +15,7 @@ public:
     std::string selectedText(std::string_view pathBox) override;
     std::vector<std::string> lines(std::string_view memo) override;
     bool checked(std::string_view checkBox) override;
+    void findNoMarks() override { form_->findMarks(false); }
     std::vector<ErrorBox> takeErrorBoxes() override;
     std::vector<std::string> suggestions(std::string_view pathBox) override;
     std::vector<std::string> suggestionsOnceShown(std::string_view pathBox) override;

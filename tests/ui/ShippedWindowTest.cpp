@@ -157,6 +157,9 @@ void ShippedWindow::expectApplied(const TControl& control, const PropertyDescrip
         const auto& caption = form->find<toolkit::TLabel>(textOf(property));
         EXPECT_EQ(recorded<RecordedLabel>(caption).labelFor, &control.peer()) << "the label is the control's";
         EXPECT_EQ(recorded(control).accessibleName, trimmed(caption.caption()));
+    } else if (name == "PairedWith") {
+        const auto& partner = form->find<toolkit::TMemo>(textOf(property));
+        EXPECT_EQ(recorded<RecordedMemo>(control).partner, &partner.peer()) << "marked and moving together";
     } else if (name == "DescribedBy") {
         const auto& caption = form->find<toolkit::TLabel>(textOf(property));
         EXPECT_EQ(recorded(control).accessibleDescription, trimmed(caption.caption()));

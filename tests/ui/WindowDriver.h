@@ -76,6 +76,14 @@ public:
     virtual std::string text(std::string_view control) = 0;  // of a path box, label or button
     virtual std::string selectedText(std::string_view pathBox) = 0;
     virtual std::vector<std::string> lines(std::string_view memo) = 0;
+    // The marked stretches of line `line` of a memo, as the columns
+    // [begin, end) of what it shows; the memo's core is asked, as its
+    // painting and its accessibility ask it.
+    virtual std::vector<std::pair<std::size_t, std::size_t>> marks(std::string_view memo, std::size_t line) = 0;
+    // The line at the top of a memo's view.
+    virtual std::size_t firstVisibleLine(std::string_view memo) = 0;
+    // Runs from now on find no marks, as a benchmark's build of the program.
+    virtual void findNoMarks() = 0;
     virtual bool checked(std::string_view checkBox) = 0;
     // How often a memo or a label has painted itself, as the system asked it
     // to, since the window was started.

@@ -140,6 +140,8 @@ public:
     void appendLines(LineStore&& lines) override { TextPane::appendLines(std::move(lines)); }
     std::size_t lineCount() const override { return TextPane::lineCount(); }
     std::string line(std::size_t index) const override { return std::string(TextPane::line(index)); }
+    void pairWith(MemoPeer& partner) override { TextPane::pairWith(dynamic_cast<QtMemo&>(partner)); }
+    void appendMarks(PairMarks&& marks) override { TextPane::appendMarks(std::move(marks)); }
 };
 
 class QtButton final : public QtControl<QPushButton, ButtonPeer> {

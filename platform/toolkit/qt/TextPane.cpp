@@ -11,6 +11,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/toolkit/text/pane/Tint.h"
+
 namespace toolkit::qt {
 
 namespace {
@@ -23,10 +25,27 @@ std::u16string fromQString(const QString& text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
+// The tint of the marks: the palette's highlight faded into its base, as
+// far as the text on it still reads as well as the core asks.
+QColor markTint(const QPalette& colours) {
+    const auto rgb = [](const QColor& colour) {
+        return pane::Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                         static_cast<std::uint8_t>(colour.blue())};
+    };
+    const pane::Rgb tint = pane::markTint(rgb(colours.color(QPalette::Base)), rgb(colours.color(QPalette::Highlight)),
+                                          rgb(colours.color(QPalette::Text)));
+    return QColor(tint.red, tint.green, tint.blue);
+}
+
 // Paints what the core hands over, in the palette's colours.
 class Painter final : public pane::PaintSink {
 public:
-    Painter(QPainter& painter, const QPalette& colours) : painter_(painter), colours_(colours) {}
+    Painter(QPainter& painter, const QPalette& colours)
+        : painter_(painter), colours_(colours), tint_(markTint(colours)) {}
+
+    void fillMark(pane::Rect area) override {
+        painter_.fillRect(QRect(area.left, area.top, area.width, area.height), tint_);
+    }
 
     void fillSelection(pane::Rect area) override {
         painter_.fillRect(QRect(area.left, area.top, area.width, area.height), colours_.color(QPalette::Highlight));
@@ -52,6 +71,7 @@ public:
 private:
     QPainter& painter_;
     const QPalette& colours_;
+    QColor tint_;
 };
 
 }  // namespace
@@ -111,6 +131,19 @@ void TextPane::appendLines(LineStore&& lines) {
     editor_.append(std::move(lines));
     follow();
 }
+
+void TextPane::pairWith(TextPane& partner) {
+    editor_.pairWith(partner.editor_);
+    follow();
+}
+
+void TextPane::appendMarks(PairMarks&& marks) {
+    if (marks.empty()) return;
+    editor_.appendMarks(std::move(marks));
+    follow();
+}
+
+QColor TextPane::markTint() const { return toolkit::qt::markTint(palette()); }
 
 void TextPane::appendLine(std::string_view bytes) {
     LineStore one;

@@ -50,6 +50,15 @@ public:
     std::string_view line(std::size_t index) const noexcept;
     const LineStore& lines() const noexcept { return editor_.lines(); }
 
+    // Line k of this pane and line k of `partner` are one pair: both mark
+    // where their pairs differ, and they move together
+    // (pane::Editor::pairWith).
+    void pairWith(TextPane& partner);
+    // The marks of the next pairs, for both panes of the pair.
+    void appendMarks(PairMarks&& marks);
+    // The colour marked text stands on, from the palette.
+    QColor markTint() const;
+
     // Modes, each settable at any time.
     void setReadOnly(bool readOnly);
     bool isReadOnly() const noexcept { return editor_.readOnly(); }
@@ -145,6 +154,9 @@ private:
     std::u16string clipboardText() override;
     bool clipboardHasText() override;
     void setClipboardText(std::u16string_view text) override;
+    void partnerMoved() override {
+        guardedShowing([] {});
+    }
 
     // Runs one piece of an event's handling; what it raises is reported.
     // Afterwards the scroll bars, the view and the signals follow the core.

@@ -106,10 +106,20 @@ public:
         });
     }
 
-    QString attributes(int, int* startOffset, int* endOffset) const override {
+    // Marked text (where the paired panes' lines differ) has the marks'
+    // background colour, as the pane paints it, named as Qt's bridge takes
+    // it and hands it on to AT-SPI (as bg-color); the rest none of its own.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
         *startOffset = 0;
         *endOffset = characterCount();
-        return QString();
+        return answer(QString(), [&] {
+            const pane::Editor::MarkRun run = editor().markRunAt(at(offset));
+            *startOffset = offsetOf(run.begin);
+            *endOffset = offsetOf(run.end);
+            if (!run.marked) return QString();
+            const QColor tint = pane()->markTint();
+            return QStringLiteral("background-color:rgb(%1,%2,%3);").arg(tint.red()).arg(tint.green()).arg(tint.blue());
+        });
     }
 
     // ---- Caret and selection

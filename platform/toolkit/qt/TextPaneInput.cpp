@@ -164,6 +164,8 @@ void TextPane::showContextMenu(QPoint globalPosition) {
             QAction* action =
                 menu.addAction(QString::fromUtf8(item.label.data(), static_cast<qsizetype>(item.label.size())));
             action->setEnabled(item.enabled);
+            action->setCheckable(item.checkable);
+            action->setChecked(item.checked);
             action->setData(static_cast<int>(item.command));
         }
         QAction* chosen = menu.exec(globalPosition);

@@ -25,6 +25,7 @@ const Functions* load() {
             take(library, "UiaRaiseAutomationEvent", functions.raiseAutomationEvent);
             take(library, "UiaClientsAreListening", functions.clientsAreListening);
             take(library, "UiaGetReservedNotSupportedValue", functions.getReservedNotSupportedValue);
+            take(library, "UiaGetReservedMixedAttributeValue", functions.getReservedMixedAttributeValue);
             take(library, "UiaDisconnectProvider", functions.disconnectProvider);
             found = functions.returnRawElementProvider && functions.hostProviderFromHwnd &&
                     functions.raiseAutomationEvent && functions.clientsAreListening;
@@ -41,16 +42,23 @@ void raise(IRawElementProviderSimple* element, EVENTID event) {
     if (element && clientsListening()) functions.raiseAutomationEvent(element, event);
 }
 
-HRESULT notSupported(VARIANT* value) {
+namespace {
+
+HRESULT reserved(VARIANT* value, HRESULT(WINAPI* give)(IUnknown**)) {
     if (!value) return E_POINTER;
     VariantInit(value);
     IUnknown* reserved = nullptr;
-    if (found && functions.getReservedNotSupportedValue &&
-        SUCCEEDED(functions.getReservedNotSupportedValue(&reserved)) && reserved) {
+    if (found && give && SUCCEEDED(give(&reserved)) && reserved) {
         value->vt = VT_UNKNOWN;
         value->punkVal = reserved;
     }
     return S_OK;
 }
+
+}  // namespace
+
+HRESULT notSupported(VARIANT* value) { return reserved(value, functions.getReservedNotSupportedValue); }
+
+HRESULT mixed(VARIANT* value) { return reserved(value, functions.getReservedMixedAttributeValue); }
 
 }  // namespace toolkit::win32::automation

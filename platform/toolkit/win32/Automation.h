@@ -35,7 +35,14 @@ enum : CONTROLTYPEID {
     kDocumentControl = 50030,
 };
 
-enum : TEXTATTRIBUTEID { kIsReadOnlyAttribute = 40015 };
+enum : TEXTATTRIBUTEID {
+    kBackgroundColorAttribute = 40001,  // a COLORREF, as VT_I4
+    kIsReadOnlyAttribute = 40015,
+    kAnnotationTypesAttribute = 40031,  // the annotation types, as a SAFEARRAY of VT_I4
+};
+
+// The annotation type of text that was changed (AnnotationType_TrackChanges).
+inline constexpr int kTrackChangesAnnotation = 60005;
 
 enum LiveSetting { kLiveOff = 0, kLivePolite = 1, kLiveAssertive = 2 };
 
@@ -114,6 +121,7 @@ struct Functions {
     HRESULT(WINAPI* raiseAutomationEvent)(IRawElementProviderSimple*, EVENTID) = nullptr;
     BOOL(WINAPI* clientsAreListening)() = nullptr;
     HRESULT(WINAPI* getReservedNotSupportedValue)(IUnknown**) = nullptr;
+    HRESULT(WINAPI* getReservedMixedAttributeValue)(IUnknown**) = nullptr;
     HRESULT(WINAPI* disconnectProvider)(IRawElementProviderSimple*) = nullptr;  // Windows 8 and later
 };
 
@@ -130,5 +138,7 @@ void raise(IRawElementProviderSimple* element, EVENTID event);
 // The value that tells a client that an attribute is not supported; empty
 // when the system gives none.
 HRESULT notSupported(VARIANT* value);
+// The value that tells that a range's attribute is not the same all through.
+HRESULT mixed(VARIANT* value);
 
 }  // namespace toolkit::win32::automation

@@ -1,6 +1,7 @@
 #include "PaneTextRange.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Win32Memo.h"
 
@@ -60,6 +61,10 @@ ULONG PaneTextRange::Release() {
     return left;
 }
 
+COLORREF PaneTextRange::colourOf(bool marked) const {
+    return marked ? element_.memo().markTint() : GetSysColor(COLOR_WINDOW);
+}
+
 PaneTextRange* PaneTextRange::ours(ITextRangeProvider* range) const {
     void* object = nullptr;
     if (!range || FAILED(range->QueryInterface(kPaneTextRangeId, &object))) return nullptr;
@@ -109,11 +114,28 @@ HRESULT PaneTextRange::ExpandToEnclosingUnit(automation::TextUnit unit) {
     });
 }
 
-HRESULT PaneTextRange::FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL, ITextRangeProvider** found) {
+HRESULT PaneTextRange::FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
+                                     ITextRangeProvider** found) {
     if (!found) return E_POINTER;
     *found = nullptr;
     return element_.answer([&] {
-        // The one attribute of the text is the same all through.
+        if (attribute == automation::kBackgroundColorAttribute && value.vt == VT_I4) {
+            // The first run of that colour, or the last, within the range.
+            std::optional<pane::Span> match;
+            pane::Editor& editor = element_.editor();
+            const pane::Position end = editor.document().clamp(span_.end);
+            for (pane::Position at = editor.document().clamp(span_.start); at < end;) {
+                const pane::Editor::MarkRun run = editor.markRunAt(at);
+                if (run.end <= at) break;
+                if (static_cast<LONG>(colourOf(run.marked)) == value.lVal) {
+                    match = pane::Span{std::max(run.begin, at), std::min(run.end, end)};
+                    if (!backward) break;
+                }
+                at = run.end;
+            }
+            return match ? element_.giveRange(*match, found) : S_OK;
+        }
+        // The text is read-only, or not, all through.
         const bool readOnly = element_.editor().readOnly();
         if (attribute == automation::kIsReadOnlyAttribute && value.vt == VT_BOOL &&
             (value.boolVal != VARIANT_FALSE) == readOnly)
@@ -144,10 +166,35 @@ HRESULT PaneTextRange::GetAttributeValue(TEXTATTRIBUTEID attribute, VARIANT* val
     if (!value) return E_POINTER;
     VariantInit(value);
     return element_.answer([&] {
-        if (attribute != automation::kIsReadOnlyAttribute) return automation::notSupported(value);
-        value->vt = VT_BOOL;
-        value->boolVal = element_.editor().readOnly() ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
+        switch (attribute) {
+        case automation::kIsReadOnlyAttribute:
+            value->vt = VT_BOOL;
+            value->boolVal = element_.editor().readOnly() ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        case automation::kBackgroundColorAttribute:
+        case automation::kAnnotationTypesAttribute: {
+            // Marked text, where the paired panes' lines differ: on the
+            // marks' colour, and a change.
+            const std::optional<bool> marked = element_.editor().markedThrough(span_.start, span_.end);
+            if (!marked) return automation::mixed(value);
+            if (attribute == automation::kBackgroundColorAttribute) {
+                value->vt = VT_I4;
+                value->lVal = static_cast<LONG>(colourOf(*marked));
+                return S_OK;
+            }
+            SAFEARRAY* types = SafeArrayCreateVector(VT_I4, 0, *marked ? 1 : 0);
+            if (!types) return E_OUTOFMEMORY;
+            if (*marked) {
+                LONG index = 0;
+                LONG type = automation::kTrackChangesAnnotation;
+                SafeArrayPutElement(types, &index, &type);
+            }
+            value->vt = VT_ARRAY | VT_I4;
+            value->parray = types;
+            return S_OK;
+        }
+        default: return automation::notSupported(value);
+        }
     });
 }
 

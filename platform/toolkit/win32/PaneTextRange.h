@@ -54,6 +54,8 @@ private:
     ~PaneTextRange();
     // Another range of the same pane, or null.
     PaneTextRange* ours(ITextRangeProvider* range) const;
+    // The colour text stands on, marked or not.
+    COLORREF colourOf(bool marked) const;
 
     std::atomic<ULONG> references_{1};
     PaneElement& element_;  // one reference held

@@ -91,6 +91,17 @@ void Win32Memo::setScrollBars(ScrollBars scrollBars) {
     follow();
 }
 
+void Win32Memo::pairWith(MemoPeer& partner) {
+    editor_.pairWith(dynamic_cast<Win32Memo&>(partner).editor_);
+    follow();
+}
+
+void Win32Memo::appendMarks(PairMarks&& marks) {
+    if (marks.empty()) return;
+    editor_.appendMarks(std::move(marks));
+    follow();
+}
+
 void Win32Memo::clear() {
     failures_.contentChanged();
     editor_.clear();
@@ -238,6 +249,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return Win32Control::handleMessage(message, wParam, lParam) | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN: return keyDown(wParam, lParam);
+    case WM_SYSKEYDOWN: return systemKeyDown(wParam, lParam);
     case WM_CHAR: return character(wParam);
     case WM_LBUTTONDOWN: return mouseDown(lParam, wParam);
     case WM_MOUSEMOVE: return mouseMoved(lParam);

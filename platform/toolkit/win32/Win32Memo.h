@@ -30,8 +30,13 @@ public:
     void appendLines(LineStore&& lines) override;
     std::size_t lineCount() const override { return editor_.lines().size(); }
     std::string line(std::size_t index) const override { return std::string(editor_.lines()[index]); }
+    void pairWith(MemoPeer& partner) override;
+    void appendMarks(PairMarks&& marks) override;
 
     pane::Editor& editor() noexcept { return editor_; }
+    // The colour marked text stands on (Win32MemoPaint.cpp): the system's
+    // highlight faded into the pane's own (pane/Tint.h).
+    COLORREF markTint() const;
     // What assistive technology does to the pane: the change, after which
     // the scroll bars, the caret and the view follow, as after the user's.
     template <class Change>
@@ -78,6 +83,9 @@ private:
     std::u16string clipboardText() override;
     bool clipboardHasText() override;
     void setClipboardText(std::u16string_view text) override;
+    void partnerMoved() override {
+        guardedShowing([] {});
+    }
 
     // Runs one message's handling; what it raises is reported from a
     // message of its own. Afterwards the scroll bars, the caret and the view
@@ -109,6 +117,8 @@ private:
 
     // Win32MemoInput.cpp
     LRESULT keyDown(WPARAM wParam, LPARAM lParam);
+    // A key with Alt held: the pane's where the core takes it, else the system's.
+    LRESULT systemKeyDown(WPARAM wParam, LPARAM lParam);
     LRESULT character(WPARAM wParam);
     LRESULT mouseDown(LPARAM lParam, WPARAM keys);
     LRESULT mouseMoved(LPARAM lParam);

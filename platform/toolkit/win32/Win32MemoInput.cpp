@@ -65,6 +65,15 @@ LRESULT Win32Memo::keyDown(WPARAM wParam, LPARAM lParam) {
     return taken ? 0 : callOriginal(WM_KEYDOWN, wParam, lParam);
 }
 
+LRESULT Win32Memo::systemKeyDown(WPARAM wParam, LPARAM lParam) {
+    bool taken = false;
+    guarded([&] {
+        const pane::Modifiers held = heldModifiers();
+        if (held.alt && editor_.takesKey(keyOf(wParam), held)) taken = editor_.keyPressed(keyOf(wParam), held);
+    });
+    return taken ? 0 : callOriginal(WM_SYSKEYDOWN, wParam, lParam);
+}
+
 LRESULT Win32Memo::character(WPARAM wParam) {
     const auto unit = static_cast<char16_t>(wParam);
     // A character past U+FFFF comes in two messages, one for each half.
@@ -194,7 +203,7 @@ LRESULT Win32Memo::contextMenu(LPARAM lParam) {
         if (!menu) return;
         for (const pane::MenuItem& item : editor_.contextMenu()) {
             if (item.separatorBefore) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-            AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+            AppendMenuW(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED) | (item.checked ? MF_CHECKED : 0),
                         static_cast<UINT_PTR>(item.command) + 1, widen(item.label).c_str());
         }
         const auto chosen = static_cast<UINT_PTR>(

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Win32Memo.h"
+#include "platform/toolkit/text/pane/Tint.h"
 
 namespace toolkit::win32 {
 
@@ -12,10 +13,30 @@ namespace {
 
 // Draws what the core hands over in the system's colours; a disabled pane's
 // text is greyed, as the system's own text controls show it.
+// The system's highlight faded into `base` as far as `text` reads on it.
+COLORREF markTintOn(COLORREF base, COLORREF text) {
+    const auto rgb = [](COLORREF colour) { return pane::Rgb{GetRValue(colour), GetGValue(colour), GetBValue(colour)}; };
+    const pane::Rgb tint = pane::markTint(rgb(base), rgb(GetSysColor(COLOR_HIGHLIGHT)), rgb(text));
+    return RGB(tint.red, tint.green, tint.blue);
+}
+
 class GdiPainter final : public pane::PaintSink {
 public:
     GdiPainter(HDC dc, int ascent, bool enabled)
-        : dc_(dc), ascent_(ascent), textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)) {}
+        : dc_(dc),
+          ascent_(ascent),
+          textColour_(GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT)),
+          tint_(CreateSolidBrush(markTintOn(GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE), textColour_))) {}
+    ~GdiPainter() {
+        if (tint_) DeleteObject(tint_);
+    }
+    GdiPainter(const GdiPainter&) = delete;
+    GdiPainter& operator=(const GdiPainter&) = delete;
+
+    void fillMark(pane::Rect area) override {
+        const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+        FillRect(dc_, &rect, tint_ ? tint_ : GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
 
     void fillSelection(pane::Rect area) override {
         const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
@@ -48,6 +69,7 @@ private:
     HDC dc_;
     int ascent_;
     COLORREF textColour_;
+    HBRUSH tint_;  // ours; null where none could be made
     std::vector<INT> spacing_;
 };
 
@@ -98,6 +120,8 @@ struct PaintScope {
 };
 
 }  // namespace
+
+COLORREF Win32Memo::markTint() const { return markTintOn(GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)); }
 
 void Win32Memo::Metrics::reset(HFONT font) {
     font_ = font;

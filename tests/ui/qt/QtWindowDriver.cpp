@@ -85,6 +85,13 @@ public:
 
     std::size_t paints(std::string_view control) override { return paintCounters_.at(std::string(control))->count; }
 
+    std::vector<std::pair<std::size_t, std::size_t>> marks(std::string_view memo, std::size_t line) override {
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const auto& span : paneOf(memo).editor().markedSpans(line)) spans.emplace_back(span.begin, span.end);
+        return spans;
+    }
+    std::size_t firstVisibleLine(std::string_view memo) override { return paneOf(memo).firstVisibleRow(); }
+
     void type(std::string_view utf8) override {
         if (throughDisplay()) {
             typeOnDisplay(utf8);
@@ -278,6 +285,9 @@ private:
 
     // Keys go to the widget with the focus; while a run holds the window,
     // which then gives none the focus, to the window.
+    toolkit::qt::TextPane& paneOf(std::string_view memo) const {
+        return *dynamic_cast<toolkit::qt::TextPane*>(widgetOf(form(), memo));
+    }
     QWidget* keyTarget() const { return QApplication::focusWidget() ? QApplication::focusWidget() : widgetOf(form()); }
     std::optional<std::size_t> menuPick_;  // the item of the next context menu to pick
     std::vector<std::string> menuItems_;   // what it offered

@@ -252,6 +252,56 @@ class ScreenReader(unittest.TestCase):
         line = controls['Memo3'].queryText().getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_LINE_START)
         self.assertEqual((line[0], line[1]), (report, 3))
 
+    def test_the_marks_read_as_text_attributes_and_alt_down_moves_the_caret_to_them(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        first, second = os.path.join(folder, 'first.txt'), os.path.join(folder, 'second.txt')
+        with open(first, 'wb') as file:
+            file.write(b'same\r\nabcXdef\r\nabc\r\nx\r\n')
+        with open(second, 'wb') as file:
+            file.write(b'same\r\nabcYdef\r\nabcdef\r\ny\r\n')
+        program = self.start()
+        program.type_keys(first, 'key:Return', second, 'key:Return', 'key:Return')
+        program.wait_for_status('ВСЁ!!!')
+        memo1, memo2 = program.controls['Memo1'], program.controls['Memo2']
+        text = memo1.queryText()
+        self.assertEqual(text.getText(0, -1), 'abcXdef\nabc\nx')
+
+        # The X, the end of the second line (its line break) and the x stand
+        # on the marks' colour; the rest on none of its own.
+        runs = [(0, False, 0, 3), (3, True, 3, 4), (5, False, 4, 8), (9, False, 8, 11), (11, True, 11, 12),
+                (12, True, 12, 13)]
+        for offset, marked, start, end in runs:
+            with self.subTest(offset=offset):
+                attributes, run_start, run_end = text.getAttributeRun(offset, False)
+                named = dict(attribute.split(':', 1) for attribute in attributes)
+                self.assertEqual('bg-color' in named, marked, named)
+                self.assertEqual((run_start, run_end), (start, end))
+
+        # Alt+Down in the first pane: the caret to each mark, told as a caret
+        # move; the second pane's caret comes to the same line.
+        moves = []
+
+        def heard(event):
+            if event.source == memo1:
+                moves.append(event.detail1)
+        pyatspi.Registry.registerEventListener(heard, 'object:text-caret-moved')
+        self.addCleanup(pyatspi.Registry.deregisterEventListener, heard, 'object:text-caret-moved')
+        program.type_keys('key:Tab', 'key:Tab', 'key:Tab')
+        for _ in rounds():
+            if memo1.getState().contains(pyatspi.STATE_FOCUSED):
+                break
+        for expected in (3, 11, 12):
+            with self.subTest(mark=expected):
+                program.type_keys('key:alt+Down')
+                for _ in rounds(100):
+                    if moves and moves[-1] == expected:
+                        break
+                self.assertEqual(moves[-1:], [expected])
+                self.assertEqual(text.caretOffset, expected)
+        self.assertEqual(memo2.queryText().getTextAtOffset(memo2.queryText().caretOffset,
+                                                             pyatspi.TEXT_BOUNDARY_LINE_START)[0], 'y')
+
     def test_a_reader_that_comes_later_finds_the_live_status_and_the_single_lines(self):
         program = self.start(reader_comes_later=True)
         self.assertEqual(attributes(program.controls['Label7']).get('live'), 'polite')

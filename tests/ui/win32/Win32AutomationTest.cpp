@@ -18,6 +18,7 @@
 #include "platform/toolkit/win32/AutomationElement.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Control.h"
+#include "platform/toolkit/win32/Win32Memo.h"
 #include "ui/Shell.h"
 #include "ui/WindowTexts.h"
 
@@ -35,11 +36,11 @@ std::string fileOf(const Lines& lines) {
     return bytes;
 }
 
-// The window after a run of the two files above.
+// The window after a run of two files, the two above unless others are given.
 struct RunWindow {
-    RunWindow() {
-        form.Edit1.setText(folder.write("first.txt", fileOf(kFirst)));
-        form.Edit2.setText(folder.write("second.txt", fileOf(kSecond)));
+    explicit RunWindow(const Lines& first = kFirst, const Lines& second = kSecond) {
+        form.Edit1.setText(folder.write("first.txt", fileOf(first)));
+        form.Edit2.setText(folder.write("second.txt", fileOf(second)));
         sendClick(windowOf(form, "Button1"));
         settle();
         if (form.Label7.caption() != kDone) throw std::runtime_error("the run did not end");
@@ -210,6 +211,64 @@ TEST(Win32Automation, APaneReadsItsTextByLinesAsItShowsThem) {
             EXPECT_EQ(walked, (Lines{lines[0] + "\r\n", lines[1]}));
         });
     }
+}
+
+TEST(Win32Automation, TheMarksReadAsTextOnTheirColourAndAsAChange) {
+    RunWindow shown({"same", "abcXdef", "abc", "x"}, {"same", "abcYdef", "abcdef", "y"});
+    const COLORREF tint = dynamic_cast<toolkit::win32::Win32Memo&>(shown.form.Memo1.peer()).markTint();
+    ASSERT_NE(load(), nullptr) << "as a client's first question loads UI Automation";
+    Held<IRawElementProviderSimple> element(elementOf(shown.window("Memo1")));
+    onAnotherThread([&] {
+        Held<ITextProvider> text(patternOf<ITextProvider>(element.p, UIA_TextPatternId, kTextProviderId));
+        Held<ITextRangeProvider> document(documentOf(text.p));
+        ASSERT_EQ(textOf(document.p), "abcXdef\r\nabc\r\nx");
+        const auto valueOf = [](ITextRangeProvider* range, TEXTATTRIBUTEID attribute) {
+            VARIANT value;
+            VariantInit(&value);
+            EXPECT_EQ(range->GetAttributeValue(attribute, &value), S_OK);
+            return value;
+        };
+        // A character at a time, a line break being one: the X, the end of
+        // the second line, the x.
+        const struct {
+            int at;
+            bool marked;
+        } characters[] = {{0, false}, {3, true}, {4, false}, {11, true}, {12, true}};
+        for (const auto& character : characters) {
+            SCOPED_TRACE(character.at);
+            Held<ITextRangeProvider> one;
+            ASSERT_EQ(document->Clone(one.out()), S_OK);
+            int moved = 0;
+            ASSERT_EQ(
+                one->MoveEndpointByRange(TextPatternRangeEndpoint_End, document.p, TextPatternRangeEndpoint_Start),
+                S_OK);
+            ASSERT_EQ(one->Move(TextUnit_Character, character.at, &moved), S_OK);
+            ASSERT_EQ(one->ExpandToEnclosingUnit(TextUnit_Character), S_OK);
+            VARIANT colour = valueOf(one.p, kBackgroundColorAttribute);
+            ASSERT_EQ(colour.vt, VT_I4);
+            EXPECT_EQ(static_cast<COLORREF>(colour.lVal), character.marked ? tint : GetSysColor(COLOR_WINDOW));
+            VARIANT types = valueOf(one.p, kAnnotationTypesAttribute);
+            ASSERT_EQ(types.vt, VT_ARRAY | VT_I4);
+            EXPECT_EQ(types.parray->rgsabound[0].cElements, character.marked ? 1u : 0u);
+            VariantClear(&types);
+        }
+        VARIANT whole = valueOf(document.p, kBackgroundColorAttribute);
+        EXPECT_EQ(whole.vt, VT_UNKNOWN) << "mixed over the whole text";
+        VariantClear(&whole);
+        // Found as a reader looks for the next marked text.
+        VARIANT wanted;
+        VariantInit(&wanted);
+        wanted.vt = VT_I4;
+        wanted.lVal = static_cast<LONG>(tint);
+        Held<ITextRangeProvider> found;
+        ASSERT_EQ(document->FindAttribute(kBackgroundColorAttribute, wanted, FALSE, found.out()), S_OK);
+        ASSERT_NE(found.p, nullptr);
+        EXPECT_EQ(textOf(found.p), "X");
+        Held<ITextRangeProvider> last;
+        ASSERT_EQ(document->FindAttribute(kBackgroundColorAttribute, wanted, TRUE, last.out()), S_OK);
+        ASSERT_NE(last.p, nullptr);
+        EXPECT_EQ(textOf(last.p), "x");
+    });
 }
 
 TEST(Win32Automation, ARangeMovesByWordsCharactersAndParagraphsAndFindsText) {

@@ -14,6 +14,7 @@
 #include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/win32/WideText.h"
 #include "platform/toolkit/win32/Win32Edit.h"
+#include "platform/toolkit/win32/Win32Memo.h"
 #include "ui/FormDriver.h"
 
 namespace {
@@ -263,6 +264,16 @@ public:
             }
         }
         return text;
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> marks(std::string_view memo, std::size_t line) override {
+        auto& pane = dynamic_cast<toolkit::win32::Win32Memo&>(form().find<toolkit::TMemo>(memo).peer());
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        for (const auto& span : pane.editor().markedSpans(line)) spans.emplace_back(span.begin, span.end);
+        return spans;
+    }
+    std::size_t firstVisibleLine(std::string_view memo) override {
+        return static_cast<std::size_t>(SendMessageW(windowOf(form(), memo), EM_GETFIRSTVISIBLELINE, 0, 0));
     }
 
     // The memo's lines as its component gives them back, which its system

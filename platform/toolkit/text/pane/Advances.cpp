@@ -22,6 +22,8 @@ void Advances::reset(FontMetrics& metrics) {
     std::fill(ascii_.begin(), ascii_.begin() + 0x80, kUnmeasured);
     std::fill(ascii_.begin() + 0x80, ascii_.end(), 0);  // never in an ASCII line
     bytesMeasured_ = false;
+    asciiPairs_ = {};
+    singleBytePairs_ = {};
     widestAscii_ = -1;
     map_.clear();
     average_ = std::max<Fixed>(kPixel, toFixed(metrics.averageWidth()));
@@ -41,13 +43,57 @@ Fixed Advances::measure(char32_t code) {
 // system look for a font that has them.
 Fixed Advances::measureByte(unsigned char byte) {
     singleByte_[byte] = of(windows1251Character(byte));
-    if (byte < 0x80) ascii_[byte] = singleByte_[byte];
+    notePairsOf(singleBytePairs_, singleByte_, byte);
+    if (byte < 0x80) {
+        ascii_[byte] = singleByte_[byte];
+        notePairsOf(asciiPairs_, ascii_, byte);
+    }
     return singleByte_[byte];
 }
 
 void Advances::measureBytesOf(const unsigned char* from, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (singleByte_[from[i]] < 0) measureByte(from[i]);
+}
+
+namespace {
+
+std::int32_t pairOf(Fixed first, Fixed second) noexcept {
+    const bool known = first >= 0 && first < Advances::kPairWidest && second >= 0 && second < Advances::kPairWidest;
+    return known ? static_cast<std::int32_t>(first + second) : Advances::kPairUnknown;
+}
+
+}  // namespace
+
+// The pairs that `byte` is in, first or second, once the table is made.
+void Advances::notePairsOf(std::vector<std::int32_t>& pairs, const std::array<Fixed, 256>& single,
+                           unsigned char byte) noexcept {
+    if (pairs.empty()) return;
+    for (std::size_t other = 0; other < 256; ++other) {
+        pairs[byte | other << 8] = pairOf(single[byte], single[other]);
+        pairs[other | std::size_t{byte} << 8] = pairOf(single[other], single[byte]);
+    }
+}
+
+const std::vector<std::int32_t>& Advances::ofBytePairs(Encoding encoding) {
+    const std::array<Fixed, 256>& single = ofBytes(encoding);
+    std::vector<std::int32_t>& pairs = encoding == Encoding::SingleByte ? singleBytePairs_ : asciiPairs_;
+    if (pairs.empty()) {
+        pairs.resize(256 * 256);
+        for (std::size_t pair = 0; pair < pairs.size(); ++pair)
+            pairs[pair] = pairOf(single[pair & 0xFF], single[pair >> 8]);
+    }
+    return pairs;
+}
+
+bool Advances::sameBytesAs(const Advances& other) {
+    if (tabWidth_ != other.tabWidth_) return false;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const Fixed theirs = other.singleByte_[byte];
+        if (theirs < 0) continue;  // not in what the other walked
+        if (ofByte(Encoding::SingleByte, static_cast<unsigned char>(byte)) != theirs) return false;
+    }
+    return true;
 }
 
 Fixed Advances::widestPrintableAscii() {

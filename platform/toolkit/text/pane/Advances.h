@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "Characters.h"
 
@@ -60,6 +61,17 @@ public:
     }
     // Measures the bytes of [from, from + count) that were not measured yet.
     void measureBytesOf(const unsigned char* from, std::size_t count);
+    // The advances of two bytes of such a line at once, the first byte in
+    // the low eight bits of the index: for adding a long line up two bytes
+    // a look-up. A pair with a byte not measured yet, or wider than
+    // kPairWidest, has kPairUnknown, which keeps negative any sum of up to
+    // 64 pairs that takes it in. Kept up to date as bytes are measured.
+    static constexpr std::int32_t kPairWidest = 1 << 16;
+    static constexpr std::int32_t kPairUnknown = -(1 << 24);
+    const std::vector<std::int32_t>& ofBytePairs(Encoding encoding);
+    // Whether `other` gives every byte it has measured the same advance as
+    // this does, measuring those this has not, and tabs the same stops.
+    bool sameBytesAs(const Advances& other);
     // The next tab stop right of x: every 8 average widths.
     Fixed tabStop(Fixed x) const noexcept { return (x / tabWidth_ + 1) * tabWidth_; }
     Fixed average() const noexcept { return average_; }
@@ -74,6 +86,8 @@ private:
     Fixed rare(char32_t code);
     Fixed measure(char32_t code);
     Fixed measureByte(unsigned char byte);
+    static void notePairsOf(std::vector<std::int32_t>& pairs, const std::array<Fixed, 256>& single,
+                            unsigned char byte) noexcept;
 
     static constexpr char32_t kTableSize = 0x500;
     static constexpr std::size_t kMapCap = 4096;  // past it the map starts afresh
@@ -82,6 +96,8 @@ private:
     std::array<Fixed, 256> ascii_{};         // bytes as ASCII lines show them; kUnmeasured: not yet
     std::array<Fixed, 256> singleByte_{};    // bytes as Windows-1251 lines show them; kUnmeasured: not yet
     bool bytesMeasured_ = false;             // every byte of the two above, and widest_
+    std::vector<std::int32_t> asciiPairs_;   // ofBytePairs(), made when first asked for
+    std::vector<std::int32_t> singleBytePairs_;
     std::unordered_map<char32_t, Fixed> map_;
     Fixed average_ = kPixel;
     Fixed tabWidth_ = 8 * kPixel;  // > 0

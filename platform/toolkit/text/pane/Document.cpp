@@ -61,6 +61,12 @@ const LineShape& Document::shape(std::size_t index) {
     return slot.shape;
 }
 
+std::optional<Encoding> Document::knownEncoding(std::size_t index) const noexcept {
+    const ShapeSlot& slot = shapes_[index % kShapeSlots];
+    if (slot.line != index) return std::nullopt;
+    return slot.shape.encoding;
+}
+
 ShownLine Document::shown(std::size_t index) {
     if (index >= lines_.size()) return {};
     return ShownLine(lines_[index], shape(index).encoding);
@@ -81,6 +87,25 @@ Mark Document::markAt(std::size_t line, std::size_t column) {
     while (mark.byte < text.size()) {
         const Character character = text.at(mark.byte);
         if (mark.column + character.columns > column) break;
+        mark.byte += character.bytes;
+        mark.column += character.columns;
+    }
+    return mark;
+}
+
+Mark Document::characterAt(std::size_t line, std::size_t byte) {
+    if (line >= lines_.size()) return {};
+    const LineShape& lineShape = shape(line);
+    byte = std::min(byte, lines_[line].size());
+    if (lineShape.encoding != Encoding::Utf8) return {byte, byte};
+    const auto& marks = lineShape.marks;
+    const auto after = std::upper_bound(marks.begin(), marks.end(), byte,
+                                        [](std::size_t b, const Mark& mark) { return b < mark.byte; });
+    Mark mark = after == marks.begin() ? Mark{} : *std::prev(after);
+    const ShownLine text(lines_[line], Encoding::Utf8);
+    while (mark.byte < text.size()) {
+        const Character character = text.at(mark.byte);
+        if (mark.byte + character.bytes > byte) break;
         mark.byte += character.bytes;
         mark.column += character.columns;
     }

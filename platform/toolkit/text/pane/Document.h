@@ -6,6 +6,7 @@
 
 #include <array>
 #include <compare>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,6 +53,8 @@ public:
 
     // The shape of line `index` (< lineCount()), kept for the lines in use.
     const LineShape& shape(std::size_t index);
+    // The encoding of line `index` where its shape is kept; none otherwise.
+    std::optional<Encoding> knownEncoding(std::size_t index) const noexcept;
     // How many times a whole line has been read for its shape.
     std::size_t shapesTaken() const noexcept { return shapesTaken_; }
     // A line's marks did not fit in memory; this says so once.
@@ -62,6 +65,9 @@ public:
     // The character start at or before `column` (clamped to the line), with
     // its byte offset.
     Mark markAt(std::size_t line, std::size_t column);
+    // The start of the character that holds byte `byte` (clamped to the
+    // line), with its column.
+    Mark characterAt(std::size_t line, std::size_t byte);
     // `position` moved into the text: a column inside its line and not
     // inside a pair; past the last line, the text's end.
     Position clamp(Position position);

@@ -105,6 +105,7 @@ void Editor::layOutMore(std::chrono::steady_clock::duration budget) {
 // ---- Content
 
 void Editor::notify(const TextChange& change) {
+    spansLine_ = static_cast<std::size_t>(-1);
     if (listener_) listener_(change);
 }
 
@@ -119,6 +120,12 @@ void Editor::setLines(const std::vector<std::string>& lines) {
 }
 
 void Editor::contentReplaced(const TextChange& change) {
+    // The marks were of the lines that went, in both panes of a pair.
+    if (pairing_ && !pairing_->marks.empty()) {
+        const std::size_t pairs = pairing_->marks.size();
+        pairing_->marks.clear();
+        marksChanged(0, pairs);
+    }
     layout_.forgetAll();
     undo_.forget();
     caret_ = anchor_ = Position{};

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Document.h"
 #include "Layout.h"
 #include "Undo.h"
+#include "platform/toolkit/text/PairMarks.h"
 
 namespace toolkit::pane {
 
@@ -27,6 +30,9 @@ public:
     virtual std::u16string clipboardText() = 0;
     virtual bool clipboardHasText() = 0;
     virtual void setClipboardText(std::u16string_view text) = 0;
+    // The pane moved of itself to follow the one it is paired with
+    // (Editor::pairWith): the shell follows it, as after a call of its own.
+    virtual void partnerMoved() {}
 
 protected:
     ~EditorHost() = default;
@@ -43,13 +49,25 @@ struct Modifiers {
     bool alt = false;  // Alt or any other that makes a key the window's
 };
 
-enum class Command { Undo, Cut, Copy, Paste, Delete, SelectAll };
+// The last three for paired panes alone: to the next or the previous
+// marked stretch, and moving together on or off.
+enum class Command { Undo, Cut, Copy, Paste, Delete, SelectAll, NextDifference, PreviousDifference, Together };
 
 struct MenuItem {
     Command command;
     std::string_view label;  // UTF-8; '&' marks the mnemonic, "\t" leads the key
     bool enabled;
     bool separatorBefore;
+    bool checkable = false;  // an item that is on or off, shown with a check when on
+    bool checked = false;
+};
+
+// Columns [begin, end) of a line; an empty one stands between two
+// characters, or at the line's end.
+struct ColumnSpan {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
 };
 
 // A scroll bar as the toolkit's int-ranged bars can show it: one step of the
@@ -81,9 +99,13 @@ struct Changes {
 // How a run of text is painted.
 enum class Role { Text, Selected, Composition };
 
-// Where paint() draws. x is in 1/64 pixel of the viewport.
+// Where paint() draws, in this order for each row: the marks, the
+// selection over them, the text. x is in 1/64 pixel of the viewport.
 class PaintSink {
 public:
+    // Behind the characters of a marked stretch; for an empty one, a narrow
+    // bar where it stands, or a blank's width at the end of its line.
+    virtual void fillMark(Rect area) = 0;
     virtual void fillSelection(Rect area) = 0;
     // `advances` holds one advance per UTF-16 unit of `text` (0 for the
     // second unit of a pair), as the core laid the run out.
@@ -98,6 +120,7 @@ protected:
 class Editor {
 public:
     explicit Editor(EditorHost& host);
+    ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
@@ -143,6 +166,40 @@ public:
     Position after(Position position);
     Position wordLeft(Position position);
     Position wordRight(Position position);
+
+    // Paired panes (EditorMarks.cpp): line k of this pane and line k of
+    // `partner` are one pair. Both keep one store of the pairs' marks,
+    // which appendMarks() adds to and clearing either empties, and while
+    // they move together (at first; Command::Together turns it off and
+    // on for both), scrolling either or moving its caret to another line
+    // brings the other to the same line and the same sideways offset.
+    // Alt+Down and Alt+Up, and the context menu, move the caret from
+    // marked stretch to marked stretch. A pane is paired once.
+    void pairWith(Editor& partner);
+    bool paired() const noexcept { return pairing_ != nullptr; }
+    // Marks of the pairs after those there are (PairMarks.h).
+    void appendMarks(PairMarks&& marks);
+    bool together() const noexcept { return pairing_ && pairing_->together; }
+    void setTogether(bool on);
+    // The marked stretches of line `line`, whole characters, ascending.
+    const std::vector<ColumnSpan>& markedSpans(std::size_t line);
+    // The text around `position` that is marked alike, as assistive
+    // technology reads the marks (a text attribute): within its line, a
+    // marked stretch, or what lies between two, the line break counting as
+    // marked where the line's end is. Never empty but at the text's end.
+    struct MarkRun {
+        Position begin;
+        Position end;
+        bool marked = false;
+    };
+    MarkRun markRunAt(Position position);
+    // Whether the text from `from` to `to` is marked all through (true),
+    // nowhere (false) or in part (none).
+    std::optional<bool> markedThrough(Position from, Position to);
+    // The start of the marked stretch after or before `position`, across
+    // lines; none at the last or the first.
+    std::optional<Position> nextMark(Position position);
+    std::optional<Position> previousMark(Position position);
 
     // Input. Each tells whether the pane took it.
     bool keyPressed(Key key, Modifiers modifiers);
@@ -212,10 +269,9 @@ public:
     // Paints the rows that reach into [top, bottom) of the viewport.
     void paint(PaintSink& sink, int top, int bottom, bool caretShown);
 
-    Changes takeChanges() noexcept {
-        changes_.outOfMemory = layout_.takeOutOfMemory() || document_.takeOutOfMemory() || changes_.outOfMemory;
-        return std::exchange(changes_, Changes{});
-    }
+    // What changed since the last call; first, a pane that moves together
+    // with its partner brings the partner along.
+    Changes takeChanges() noexcept;
     // Called after every change of the text, the program's and the user's.
     void setTextChangeListener(std::function<void(const TextChange&)> listener) { listener_ = std::move(listener); }
 
@@ -223,6 +279,27 @@ private:
     enum class Action;
     Action actionFor(Key key, Modifiers modifiers) const;
     void act(Action action, bool extend);
+
+    // Pairing (EditorMarks.cpp): what both panes of a pair share.
+    struct Pairing {
+        Editor* panes[2] = {nullptr, nullptr};
+        PairMarks marks;
+        bool together = true;
+    };
+    // Where a pane stands, as the other one follows it.
+    struct View {
+        std::size_t topLine = 0;
+        Fixed left = 0;
+        std::size_t caretLine = 0;
+        friend bool operator==(const View&, const View&) = default;
+    };
+    Editor* partner() const noexcept;
+    View view();
+    void leadPartner(bool always);
+    void follow(const View& view, bool caretMoved, std::size_t caretColumn);
+    void marksChanged(std::size_t first, std::size_t end);
+    // Whether a line from `first` to `end` is in view.
+    bool showsLines(std::size_t first, std::size_t end);
 
     // Content.
     void contentReplaced(const TextChange& change);
@@ -280,6 +357,13 @@ private:
     std::size_t topRow_ = 0;  // the first row shown
     Fixed left_ = 0;          // without wrap: the row x at the viewport's left margin
     Changes changes_;
+
+    std::shared_ptr<Pairing> pairing_;  // null: no partner
+    bool second_ = false;               // this pane is pairing_->panes[1]
+    View told_;                         // where the partner last followed this pane to, or this one it
+    std::vector<Stretch> stretches_;    // markedSpans()' working memory
+    std::size_t spansLine_ = static_cast<std::size_t>(-1);  // the line spans_ are of
+    std::vector<ColumnSpan> spans_;
 };
 
 }  // namespace toolkit::pane

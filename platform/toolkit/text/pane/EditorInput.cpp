@@ -11,7 +11,7 @@ namespace toolkit::pane {
 enum class Editor::Action {
     None,
     Left, Right, Up, Down, RowStart, RowEnd, PageUp, PageDown, TextStart, TextEnd, WordLeft, WordRight,
-    SelectAll, Copy,
+    SelectAll, Copy, NextMark, PreviousMark,
     // editing, only when not read-only
     Undo, Cut, Paste, Backspace, Delete, NewLine,
 };
@@ -29,8 +29,13 @@ bool isTypable(std::u16string_view text) {
 }  // namespace
 
 Editor::Action Editor::actionFor(Key key, Modifiers modifiers) const {
-    // Alt combinations, Tab, Escape and Ctrl+Enter are the window's.
-    if (modifiers.alt) return Action::None;
+    // Alt combinations, Tab, Escape and Ctrl+Enter are the window's, but
+    // for Alt+Down and Alt+Up in a paired pane: the next and the previous
+    // marked stretch, Shift taking the selection along.
+    if (modifiers.alt) {
+        if (!pairing_ || modifiers.control) return Action::None;
+        return key == Key::Down ? Action::NextMark : key == Key::Up ? Action::PreviousMark : Action::None;
+    }
     const bool shift = modifiers.shift;
     Action action = Action::None;
     if (modifiers.control) {
@@ -121,6 +126,11 @@ void Editor::act(Action action, bool extend) {
     case Action::TextEnd: moveCaret(document_.end(), extend); break;
     case Action::WordLeft: moveCaret(wordLeft(caret_), extend); break;
     case Action::WordRight: moveCaret(wordRight(caret_), extend); break;
+    case Action::NextMark:
+    case Action::PreviousMark:
+        if (const auto mark = action == Action::NextMark ? nextMark(caret_) : previousMark(caret_))
+            moveCaret(*mark, extend);
+        break;
     case Action::SelectAll: perform(Command::SelectAll); break;
     case Action::Copy: perform(Command::Copy); break;
     case Action::Undo: perform(Command::Undo); break;
@@ -146,6 +156,9 @@ bool Editor::canPerform(Command command) {
     case Command::Copy: return hasSelection();
     case Command::Paste: return !readOnly_ && host_.clipboardHasText();
     case Command::SelectAll: return document_.end() != Position{};
+    case Command::NextDifference: return nextMark(caret_).has_value();
+    case Command::PreviousDifference: return previousMark(caret_).has_value();
+    case Command::Together: return paired();
     }
     return false;
 }
@@ -182,19 +195,33 @@ void Editor::perform(Command command) {
         break;
     case Command::Delete: edit(selectionStart(), selectionEnd(), u"", Undo::Kind::Other); break;
     case Command::SelectAll: selectAll(); break;
+    case Command::NextDifference: act(Action::NextMark, false); break;
+    case Command::PreviousDifference: act(Action::PreviousMark, false); break;
+    case Command::Together: setTogether(!together()); break;
     }
 }
 
 std::vector<MenuItem> Editor::contextMenu() {
-    if (readOnly_)
-        return {{Command::Copy, "&Копировать\tCtrl+C", canPerform(Command::Copy), false},
-                {Command::SelectAll, "Выделить &всё\tCtrl+A", canPerform(Command::SelectAll), true}};
-    return {{Command::Undo, "&Отменить\tCtrl+Z", canPerform(Command::Undo), false},
-            {Command::Cut, "&Вырезать\tCtrl+X", canPerform(Command::Cut), true},
-            {Command::Copy, "&Копировать\tCtrl+C", canPerform(Command::Copy), false},
-            {Command::Paste, "Вст&авить\tCtrl+V", canPerform(Command::Paste), false},
-            {Command::Delete, "&Удалить\tDel", canPerform(Command::Delete), false},
-            {Command::SelectAll, "Выделить &всё\tCtrl+A", canPerform(Command::SelectAll), true}};
+    std::vector<MenuItem> items;
+    if (readOnly_) {
+        items = {{Command::Copy, "&Копировать\tCtrl+C", canPerform(Command::Copy), false},
+                 {Command::SelectAll, "Выделить &всё\tCtrl+A", canPerform(Command::SelectAll), true}};
+    } else {
+        items = {{Command::Undo, "&Отменить\tCtrl+Z", canPerform(Command::Undo), false},
+                 {Command::Cut, "&Вырезать\tCtrl+X", canPerform(Command::Cut), true},
+                 {Command::Copy, "&Копировать\tCtrl+C", canPerform(Command::Copy), false},
+                 {Command::Paste, "Вст&авить\tCtrl+V", canPerform(Command::Paste), false},
+                 {Command::Delete, "&Удалить\tDel", canPerform(Command::Delete), false},
+                 {Command::SelectAll, "Выделить &всё\tCtrl+A", canPerform(Command::SelectAll), true}};
+    }
+    if (paired()) {
+        items.push_back(
+            {Command::NextDifference, "&Следующее расхождение\tAlt+Down", canPerform(Command::NextDifference), true});
+        items.push_back({Command::PreviousDifference, "&Предыдущее расхождение\tAlt+Up",
+                         canPerform(Command::PreviousDifference), false});
+        items.push_back({Command::Together, "Прокручивать в&месте", true, true, true, together()});
+    }
+    return items;
 }
 
 // ---- Mouse

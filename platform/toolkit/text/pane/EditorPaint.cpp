@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kCaretWidth = 1;
 constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+constexpr Fixed kBarHalf = kPixel;  // an empty mark inside a line: a bar two pixels wide
 
 // A row's text, cut into runs that paint alike.
 struct Run {
@@ -56,16 +57,23 @@ public:
           visibleLeft_(visibleLeft),
           visibleRight_(visibleRight) {}
 
-    void walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection, std::size_t compositionAt);
+    // `marks`: the marked stretches of the row's line.
+    void walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection, std::size_t compositionAt,
+              const std::vector<ColumnSpan>& marks);
     const std::vector<Run>& runs() const noexcept { return runs_; }
     Fixed selectedLeft() const noexcept { return selectedLeft_; }
     Fixed selectedRight() const noexcept { return selectedRight_; }
+    // The marks' boxes in view, from row x to row x.
+    const std::vector<std::pair<Fixed, Fixed>>& markBoxes() const noexcept { return markBoxes_; }
 
 private:
     Fixed x() const noexcept { return point_.x + shift_; }
     void startRun(Role role) { runs_.push_back(Run{x(), {}, {}, role}); }
     void composeHere(std::size_t compositionAt, const RowSelection& selection);
     void finishSelection(const RowSpan& span, const RowSelection& selection);
+    // The marks that begin or end where the walk stands.
+    void markHere(const RowSpan& span, const std::vector<ColumnSpan>& marks);
+    void finishMarks(const RowSpan& span, const std::vector<ColumnSpan>& marks);
 
     Layout& layout_;
     Advances& advances_;
@@ -77,18 +85,32 @@ private:
     Fixed shift_ = 0;  // the composition's width, once passed
     Fixed selectedLeft_ = -1;
     Fixed selectedRight_ = -1;
+    std::vector<std::pair<Fixed, Fixed>> markBoxes_;
+    std::size_t nextMark_ = 0;  // the first of the line's marks not yet placed
+    Fixed markLeft_ = -1;       // where the mark the walk is in began; < 0: in none
 };
 
-void RowRuns::walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection,
-                   std::size_t compositionAt) {
+void RowRuns::walk(const ShownLine& text, const RowSpan& span, const RowSelection& selection, std::size_t compositionAt,
+                   const std::vector<ColumnSpan>& marks) {
     runs_.clear();
     point_ = layout_.firstReaching(span, visibleLeft_);
     shift_ = 0;
     selectedLeft_ = selectedRight_ = -1;
+    markBoxes_.clear();
+    markLeft_ = -1;
+    // Marks that end before the first character in view are passed; one
+    // that goes on into it begins at its left.
+    nextMark_ = 0;
+    while (nextMark_ < marks.size() && marks[nextMark_].end <= point_.column &&
+           (marks[nextMark_].begin < point_.column || marks[nextMark_].begin < span.begin))
+        ++nextMark_;
+    if (nextMark_ < marks.size() && marks[nextMark_].begin < point_.column && marks[nextMark_].end > point_.column)
+        markLeft_ = point_.x;
     const bool selects = selection.any();
     if (selects && point_.column > selection.begin && point_.column < selection.end) selectedLeft_ = point_.x;
     startRun(selection.roleAt(point_.column));
     while (point_.column < span.end && x() < visibleRight_) {
+        markHere(span, marks);
         composeHere(compositionAt, selection);
         if (selects && point_.column == selection.begin) selectedLeft_ = x();
         if (selects && point_.column == selection.end) selectedRight_ = x();
@@ -110,6 +132,35 @@ void RowRuns::walk(const ShownLine& text, const RowSpan& span, const RowSelectio
     }
     if (point_.column == span.end) composeHere(compositionAt, selection);
     finishSelection(span, selection);
+    finishMarks(span, marks);
+}
+
+void RowRuns::markHere(const RowSpan& span, const std::vector<ColumnSpan>& marks) {
+    const std::size_t column = point_.column;
+    if (markLeft_ >= 0 && marks[nextMark_].end == column) {
+        markBoxes_.emplace_back(markLeft_, x());
+        markLeft_ = -1;
+        ++nextMark_;
+    }
+    while (markLeft_ < 0 && nextMark_ < marks.size() && marks[nextMark_].begin == column) {
+        if (marks[nextMark_].end > column) {
+            markLeft_ = x();
+            break;
+        }
+        // Nothing here, the other line has more: a narrow bar, or a blank's
+        // width at the line's end. (Where a line wraps, the next row shows
+        // what stands at the break.)
+        if (column < span.end) markBoxes_.emplace_back(x() - kBarHalf, x() + kBarHalf);
+        else if (span.lastOfLine) markBoxes_.emplace_back(x(), x() + advances_.of(U' '));
+        ++nextMark_;
+    }
+}
+
+// Where the walk stopped: the mark it is in goes to there, and at the row's
+// end, marks that stand there are placed.
+void RowRuns::finishMarks(const RowSpan& span, const std::vector<ColumnSpan>& marks) {
+    if (point_.column == span.end) markHere(span, marks);
+    if (markLeft_ >= 0) markBoxes_.emplace_back(markLeft_, x());
 }
 
 void RowRuns::composeHere(std::size_t compositionAt, const RowSelection& selection) {
@@ -233,8 +284,11 @@ void Editor::paint(PaintSink& sink, int top, int bottom, bool caretShown) {
         try {
             const RowSpan span = layout_.rowSpan(row);
             const RowSelection selection = rowSelection(span, start, end);
-            walk.walk(document_.shown(span.line), span, selection, row == caretRow ? caret_.column : kNoColumn);
+            walk.walk(document_.shown(span.line), span, selection, row == caretRow ? caret_.column : kNoColumn,
+                      markedSpans(span.line));
             const Rect rowBox{0, y, width_, height};
+            for (const auto& [left, right] : walk.markBoxes())
+                if (const auto box = selectionRect(rowBox, origin, left, right)) sink.fillMark(*box);
             if (const auto box = selectionRect(rowBox, origin, walk.selectedLeft(), walk.selectedRight()))
                 sink.fillSelection(*box);
             for (const Run& run : walk.runs())

@@ -2,6 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace toolkit::pane {
 
@@ -35,6 +40,7 @@ Layout::Walked& Layout::walked(std::size_t line) {
 Point Layout::walkOn(Walked& walk, Target target) {
     if (walk.complete) return walk.reached;
     const ShownLine text = document_.shown(walk.line);
+    if (text.singleByte() && !target.reached(walk.reached)) adoptTwinsWalk(walk, text);
     Point point = walk.reached;
     if (text.singleByte()) {
         walkSingleBytes(walk, text, point, target);
@@ -71,17 +77,101 @@ Fixed sumOf(const std::array<Fixed, 256>& advance, const unsigned char* bytes, s
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
+// The advances of the `count` bytes (at most 1024) at `from` added up,
+// sixteen bytes a round, two bytes a look-up in `pairs`, the rest one a
+// look-up in `advance`; false, with `width` unset, when one of them is a
+// tab. `width` is negative where a pair is not known (Advances::
+// kPairUnknown) or a byte not measured. Words of 32 bits serve the 32-bit
+// build as well as the 64-bit one.
+bool addUp(const unsigned char* from, std::size_t count, const std::int32_t* pair,
+           const std::array<Fixed, 256>& advance, Fixed& width) noexcept {
+    std::size_t i = 0;
+    std::int32_t sums[8] = {};  // 64 pairs each at most
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    __m128i tabs = _mm_setzero_si128();
+#else
+    constexpr std::uint32_t kOnes = 0x01010101u;
+    std::uint32_t tabs = 0;  // a high bit set in a byte that was a tab
+#endif
+    for (; i + 16 <= count; i += 16) {
+        std::uint32_t words[4];
+        std::memcpy(words, from + i, 16);
+#if defined(__SSE2__)
+        tabs = _mm_or_si128(tabs, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), tab));
+#else
+        for (const std::uint32_t word : words) {
+            const std::uint32_t tabless = word ^ (kOnes * '\t');
+            tabs |= (tabless - kOnes) & ~tabless;
+        }
+#endif
+        for (int w = 0; w < 4; ++w) {
+            sums[2 * w] += pair[words[w] & 0xFFFF];
+            sums[2 * w + 1] += pair[words[w] >> 16];
+        }
+    }
+#if defined(__SSE2__)
+    if (_mm_movemask_epi8(tabs)) return false;
+#else
+    if (tabs & (kOnes * 0x80)) return false;
+#endif
+    if (std::memchr(from + i, '\t', count - i)) return false;
+    Fixed sum = sumOf(advance, from + i, count - i);
+    bool known = true;
+    for (const std::int32_t part : sums) {
+        known = known && part >= 0;
+        sum += part;
+    }
+    width = known ? sum : -1;
+    return true;
+}
+
 }  // namespace
+
+// What the twin walked of the beginning that both lines share, where both
+// show it alike, becomes this walk's: its points, and how far it got.
+void Layout::adoptTwinsWalk(Walked& walk, const ShownLine& text) {
+    if (!twin_ || !twinMarks_ || walk.line >= twinMarks_->size()) return;
+    const Walked& theirs = twin_->walked_[walk.line % kSlots];
+    if (theirs.line != walk.line || theirs.reached.byte <= walk.reached.byte) return;
+    if (twin_->document_.knownEncoding(walk.line) != text.encoding() || !advances_.sameBytesAs(twin_->advances_))
+        return;
+    const std::size_t alike = std::min(twinMarks_->prefix(walk.line), text.size());
+    if (walk.reached.byte >= alike) return;
+    const auto end = std::upper_bound(theirs.points.begin(), theirs.points.end(), alike,
+                                      [](std::size_t byte, const Point& point) { return byte < point.byte; });
+    const Point reached = theirs.reached.byte <= alike   ? theirs.reached
+                          : end == theirs.points.begin() ? Point{}
+                                                         : *std::prev(end);
+    if (reached.byte <= walk.reached.byte) return;
+    try {
+        walk.points.assign(theirs.points.begin(), end);
+    } catch (const std::bad_alloc&) {
+        return;  // walked anew instead
+    }
+    walk.reached = reached;
+    noteWidth(reached.x);
+}
 
 // A byte is a character and a column, and a table says its advance: the
 // stretches between points that hold no tab and no target are added up at
-// once, which keeps measuring a line of megabytes to the speed of reading it.
+// once, two bytes a look-up, which keeps measuring a line of megabytes to
+// the speed of reading it.
 void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target) {
     static_assert(kPointStride <= 1 << 14, "a stretch's sum is negative while a byte in it is not measured");
     const Encoding encoding = text.encoding();
     const auto& advance = advances_.ofBytes(encoding);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes().data());
     const std::size_t size = text.size();
+    // The pairs' table is worth its making for long lines alone.
+    const std::int32_t* pairs = nullptr;
+    if (size - point.byte >= kPairedBytes) {
+        try {
+            pairs = advances_.ofBytePairs(encoding).data();
+        } catch (const std::bad_alloc&) {
+            // One byte a look-up, then.
+        }
+    }
     std::size_t nextPoint = walk.points.empty() ? kPointStride : walk.points.back().column + kPointStride;
     while (point.byte < size && !target.reached(point)) {
         if (point.column >= nextPoint) {
@@ -91,9 +181,11 @@ void Layout::walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, 
         const std::size_t end = std::min({size, nextPoint, target.column});
         const unsigned char* from = bytes + point.byte;
         const std::size_t count = end - point.byte;
-        if (!std::memchr(from, '\t', count)) {
-            Fixed width = sumOf(advance, from, count);
-            if (width < 0) {  // a byte not measured yet
+        Fixed width = 0;
+        const bool tabless = pairs ? addUp(from, count, pairs, advance, width) : !std::memchr(from, '\t', count);
+        if (tabless) {
+            if (!pairs) width = sumOf(advance, from, count);
+            if (width < 0) {  // a byte not measured yet, or too wide for the pairs
                 advances_.measureBytesOf(from, count);
                 width = sumOf(advance, from, count);
             }

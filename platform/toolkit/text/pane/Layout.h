@@ -17,6 +17,7 @@
 
 #include "Advances.h"
 #include "Document.h"
+#include "platform/toolkit/text/PairMarks.h"
 
 namespace toolkit::pane {
 
@@ -40,6 +41,16 @@ public:
 
     // In word wrap, rows break where they would be wider than `width`.
     void setWrap(bool wrap, Fixed width);
+
+    // The layout of the other pane of a pair (Editor::pairWith), whose line
+    // k pairs with line k here, and the marks that tell how many bytes each
+    // pair's lines begin with alike. A walk of a line of one character a
+    // byte takes over what the twin walked of that beginning, where the
+    // twin shows it alike, instead of adding it up again.
+    void setTwin(Layout* twin, const PairMarks* marks) noexcept {
+        twin_ = twin;
+        twinMarks_ = marks;
+    }
     bool wraps() const noexcept { return wrap_; }
     Fixed wrapWidth() const noexcept { return wrapWidth_; }
 
@@ -94,8 +105,9 @@ public:
     bool takeOutOfMemory() noexcept { return std::exchange(outOfMemory_, false); }
 
 private:
-    static constexpr std::size_t kPointStride = 1024;  // columns between points
-    static constexpr std::size_t kSlots = 256;         // line i may sit in slot i % kSlots
+    static constexpr std::size_t kPointStride = 1024;       // columns between points
+    static constexpr std::size_t kSlots = 256;              // line i may sit in slot i % kSlots
+    static constexpr std::size_t kPairedBytes = 64 * 1024;  // a walk this long adds up two bytes a look-up
 
     // What has been walked of a line without wrap.
     struct Walked {
@@ -142,6 +154,7 @@ private:
     // Walks on until the target or the end; returns the last point.
     Point walkOn(Walked& walk, Target target);
     void walkSingleBytes(Walked& walk, const ShownLine& text, Point& point, Target target);
+    void adoptTwinsWalk(Walked& walk, const ShownLine& text);
     Point startFor(Walked& walk, std::size_t column);  // a point at or before `column`
     Point startForX(Walked& walk, Fixed x);            // a point at or before x
     void addPoint(Walked& walk, const Point& point) noexcept;
@@ -178,6 +191,8 @@ private:
     Fixed bound_ = 0;
     std::uint64_t columnsWalked_ = 0;
     bool outOfMemory_ = false;
+    Layout* twin_ = nullptr;
+    const PairMarks* twinMarks_ = nullptr;
 };
 
 }  // namespace toolkit::pane

@@ -8,6 +8,7 @@ void RecordingSink::drawText(Fixed x, int baseline, std::u16string_view text, co
                              Role role) {
     EXPECT_EQ(advances.size(), text.size()) << "an advance for every unit";
     runs.push_back({x, baseline, std::u16string(text), role});
+    order += 't';
 }
 
 Pane::Pane(bool wrap, int width, int height) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,11 +19,13 @@ using namespace toolkit::pane;
 // Every character 8 pixels wide, CJK ones 16; rows of 16 pixels.
 class FixedMetrics final : public FontMetrics {
 public:
-    double wide = 16;          // the advance of U+3000 and up
-    double narrow = 8;         // of everything else
-    std::set<char32_t> asked;  // every character whose advance was asked for
+    double wide = 16;                   // the advance of U+3000 and up
+    double narrow = 8;                  // of everything else
+    std::map<char32_t, double> widths;  // advances of their own
+    std::set<char32_t> asked;           // every character whose advance was asked for
     double advance(char32_t code) override {
         asked.insert(code);
+        if (const auto found = widths.find(code); found != widths.end()) return found->second;
         return code >= 0x3000 ? wide : narrow;
     }
     double averageWidth() override { return narrow; }
@@ -36,6 +39,8 @@ public:
     std::u16string clipboardText() override { return text; }
     bool clipboardHasText() override { return !text.empty(); }
     void setClipboardText(std::u16string_view copied) override { text = copied; }
+    void partnerMoved() override { ++partnerMoves; }
+    int partnerMoves = 0;  // how often the pane followed its partner of itself
 };
 
 struct PaintedRun {
@@ -48,9 +53,18 @@ struct PaintedRun {
 class RecordingSink final : public PaintSink {
 public:
     std::vector<PaintedRun> runs;
+    std::vector<Rect> marks;
     std::vector<Rect> selections;
     std::optional<Rect> caret;
-    void fillSelection(Rect area) override { selections.push_back(area); }
+    std::string order;  // m, s and t for each mark, selection and run painted, in turn
+    void fillMark(Rect area) override {
+        marks.push_back(area);
+        order += 'm';
+    }
+    void fillSelection(Rect area) override {
+        selections.push_back(area);
+        order += 's';
+    }
     void drawText(Fixed x, int baseline, std::u16string_view text, const std::vector<Fixed>& advances,
                   Role role) override;
     void drawCaret(Rect area) override { caret = area; }

@@ -35,3 +35,32 @@ TEST(PaneMeasuring, OnlyTheCharactersOfTheLinesLaidOutAreMeasured) {
         EXPECT_EQ(pane.editor.caretRect().left, 2) << "at the start";
     }
 }
+
+TEST(PaneMeasuring, ALongLinesBytesAreMeasuredAsItsWalkReachesThem) {
+    // Narrow characters, and ones so wide that a stretch's advances add up
+    // past what a byte not measured yet takes away.
+    for (const int narrow : {8, 1000}) {
+        SCOPED_TRACE(narrow);
+        Pane pane;
+        pane.metrics.narrow = narrow;
+        pane.metrics.widths[U'\u0410'] = 13;
+        pane.metrics.widths[toolkit::kZeroByteSymbol] = 2000;  // wider than two bytes a look-up can add up
+        pane.editor.setFont(pane.metrics);
+        std::string line(300'000, 'x');
+        line[100'000] = '\xC0';  // no UTF-8: a byte a character
+        line[250'000] = '\0';
+        pane.setLines({"first", line});
+        pane.paintedRows();
+        EXPECT_EQ(pane.metrics.asked.count(toolkit::kZeroByteSymbol), 0u) << "not shown yet";
+        pane.editor.select({1, 0}, {1, 0});
+        pane.press(Key::End);
+        EXPECT_EQ(pane.editor.caret(), (Position{1, line.size()}));
+        EXPECT_EQ(pane.metrics.asked.count(toolkit::kZeroByteSymbol), 1u);
+        const ScrollBar bar = pane.editor.horizontalBar();
+        EXPECT_EQ(bar.value, bar.maximum);
+        EXPECT_EQ(bar.maximum, static_cast<int>((line.size() - 2) * narrow + 13 + 2000 + 3 - 300));
+        pane.press(Key::Home);
+        pane.press(Key::End);
+        EXPECT_EQ(pane.editor.horizontalBar(), bar) << "walked again alike";
+    }
+}
