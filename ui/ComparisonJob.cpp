@@ -11,7 +11,7 @@ ComparisonJob::ComparisonJob(std::shared_ptr<ReaderPair> readers, std::string fi
       secondText_(std::move(secondText)),
       controls_(controls) {}
 
-void ComparisonJob::run(toolkit::WindowThread& window) {
+void ComparisonJob::run(toolkit::WindowTasks& window) {
     comparison::StopHandle stopHandle;
     {
         const std::lock_guard lock(mutex_);

@@ -31,7 +31,7 @@ public:
     ComparisonJob(std::shared_ptr<ReaderPair> readers, std::string firstText, std::string secondText,
                   const ResultControls& controls);
 
-    void run(toolkit::WindowThread& window) override;
+    void run(toolkit::WindowTasks& window) override;
     void stop() noexcept override;
     // The first reader's progress (ProgressText.h).
     std::string progress() const override;

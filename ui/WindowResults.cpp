@@ -14,7 +14,7 @@ constexpr std::size_t kBatchBytes = 4 << 20;
 constexpr std::size_t kFirstBatchGrows = 64 << 10;
 }  // namespace
 
-WindowResults::WindowResults(toolkit::WindowThread& window, const ResultControls& controls)
+WindowResults::WindowResults(toolkit::WindowTasks& window, const ResultControls& controls)
     : window_(window),
       marks_(controls.marks ? std::optional<Marks>(std::in_place) : std::nullopt),
       first_(window, controls.firstFilePane, marks_ ? &*marks_ : nullptr),

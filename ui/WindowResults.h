@@ -31,7 +31,7 @@ struct ResultControls {
 
 class WindowResults {
 public:
-    WindowResults(toolkit::WindowThread& window, const ResultControls& controls);
+    WindowResults(toolkit::WindowTasks& window, const ResultControls& controls);
     WindowResults(const WindowResults&) = delete;
     WindowResults& operator=(const WindowResults&) = delete;
 
@@ -58,7 +58,7 @@ private:
     class Pane final : public comparison::LinePane {
     public:
         // `marks`: of the pairs this pane's lines are of; null for none.
-        Pane(toolkit::WindowThread& window, toolkit::TMemo& memo, Marks* marks)
+        Pane(toolkit::WindowTasks& window, toolkit::TMemo& memo, Marks* marks)
             : window_(window), memo_(memo), marks_(marks) {}
         void clear() override;
         void appendLine(std::string_view line) override;
@@ -70,7 +70,7 @@ private:
         void handOverWhenFull();
         void handOverBatch();
 
-        toolkit::WindowThread& window_;
+        toolkit::WindowTasks& window_;
         toolkit::TMemo& memo_;
         Marks* marks_;
         toolkit::LineStore pending_;     // appended, not yet handed over
@@ -88,7 +88,7 @@ private:
         toolkit::TLabel& label_;
     };
 
-    toolkit::WindowThread& window_;
+    toolkit::WindowTasks& window_;
     std::optional<Marks> marks_;  // while the file panes are marked
     Pane first_;
     Pane second_;

@@ -50,9 +50,8 @@
 // waits in poll() for its input or for the stop, whichever comes first.
 // The standard input is read by one thread at a time (StandardInputHold.h).
 
-#include "FileServices.h"
+#include "FileHandles.h"
 #include "ProgramServices.h"
-#include "ReadAhead.h"
 #include "StandardInputHold.h"
 
 #include <fcntl.h>
@@ -85,11 +84,6 @@ constexpr DWORD ERROR_IO_DEVICE = 1117;
 constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 
 thread_local DWORD lastError = 0;
-
-BOOL failed(DWORD error) {
-    lastError = error;
-    return FALSE;
-}
 
 HANDLE refused(DWORD error) {
     lastError = error;
@@ -199,16 +193,17 @@ bool sizesAreContent(int fd) {
 #endif
 }
 
-struct OpenFile {
+struct OpenFile final : HeldFile {
     explicit OpenFile(int descriptor) : fd(descriptor) {}
 
     int fd;
-    ReadAhead readAhead;
     std::optional<Identity> atOpen;  // for a regular file: what it was when opened
     bool fifo = false;               // every fill waits in poll() first: see fetch()
     bool sizeIsContent = true;       // a read that ends before atOpen->size has lost bytes
     std::uint64_t bytesRead = 0;     // from the file so far
 };
+
+OpenFile& openFile(HANDLE handle) { return static_cast<OpenFile&>(heldFile(handle)); }
 
 // Whether the regular file is still what it was at open; true for others.
 bool unchanged(const OpenFile& file) {
@@ -253,10 +248,18 @@ bool awaitInput(int fd) {
     }
 }
 
+}  // namespace
+
+BOOL failed(DWORD error) {
+    lastError = error;
+    return FALSE;
+}
+
 // The one read() that fills the read-ahead: 0 and the count, or the
 // Windows error number. Meeting the end of a regular file, it checks that
 // the file is whole and unchanged.
-DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
+DWORD fetch(HeldFile& held, unsigned char* into, std::size_t size, std::size_t& got) {
+    auto& file = static_cast<OpenFile&>(held);
     if (readsStopped()) return ERROR_OPERATION_ABORTED;
     // Files of ours are non-blocking. The standard input, shared with other
     // programs, is not ours to make so: unless it is a regular file, the
@@ -284,8 +287,6 @@ DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& 
         if (!await && errno != EINTR) return windowsError(errno);
     }
 }
-
-}  // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
                    LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
@@ -319,45 +320,20 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
         file->sizeIsContent = sizesAreContent(fd);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    return file;
+    return static_cast<HeldFile*>(file);
 }
 
-BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED /*overlapped*/) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) {
-        if (bytesRead) *bytesRead = 0;
-        return failed(ERROR_INVALID_HANDLE);
-    }
-    auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(
-        buffer, bytesToRead, bytesRead,
-        [&](unsigned char* into, std::size_t size, std::size_t& got) { return fetch(file, into, size, got); });
-    return error ? failed(error) : TRUE;
-}
+bool isStandardInput(const HeldFile& file) { return &file == standardInput(); }
 
-BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    std::size_t held = 0;
-    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
-    *count = static_cast<DWORD>(held);
-    return TRUE;
-}
-
-void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
-    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
-}
-
-BOOL CloseHandle(HANDLE handle) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    auto* file = static_cast<OpenFile*>(handle);
-    if (file == standardInput()) return TRUE;  // kept open for the life of the process
+DWORD closeFile(HeldFile& held) {
+    auto* file = &static_cast<OpenFile&>(held);
     const bool wasUnchanged = unchanged(*file);
     const int result = ::close(file->fd);
     const int closeError = errno;
     delete file;
     // The descriptor is gone even when close() reports a failure (Linux).
-    if (result != 0 && closeError != EINTR) return failed(windowsError(closeError));
-    if (!wasUnchanged) return failed(ERROR_SHARING_VIOLATION);
-    return TRUE;
+    if (result != 0 && closeError != EINTR) return windowsError(closeError);
+    return wasUnchanged ? 0 : ERROR_SHARING_VIOLATION;
 }
 
 HANDLE GetStdHandle(DWORD stdHandle) {
@@ -365,7 +341,7 @@ HANDLE GetStdHandle(DWORD stdHandle) {
     if (readStop && !standardInputHold().take(readsStopped)) return refused(ERROR_OPERATION_ABORTED);
     OpenFile* input = standardInput();
     if (!input) return refused(ERROR_INVALID_HANDLE);
-    return input;
+    return static_cast<HeldFile*>(input);
 }
 
 DWORD GetLastError() { return lastError; }
@@ -383,9 +359,9 @@ std::size_t PathLength(LPCSTR path) {
 }
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
+    if (!validHandle(handle)) return failed(ERROR_INVALID_HANDLE);
     struct stat status;
-    if (::fstat(static_cast<OpenFile*>(handle)->fd, &status) != 0) return failed(windowsError(errno));
+    if (::fstat(openFile(handle).fd, &status) != 0) return failed(windowsError(errno));
     if (!S_ISREG(status.st_mode)) return failed(ERROR_INVALID_FUNCTION);
     *fileSize = status.st_size;
     return TRUE;

@@ -12,8 +12,8 @@
 // a fill that waits is woken by CancelSynchronousIo, which fails it so.
 // The standard input is read by one thread at a time (StandardInputHold.h).
 
-#include "ProgramServices.h"  // before <windows.h>, whose macros share its names
-#include "ReadAhead.h"
+#include "FileHandles.h"  // before <windows.h>, whose macros share its names
+#include "ProgramServices.h"
 #include "StandardInputHold.h"
 
 #include <windows.h>
@@ -36,33 +36,14 @@ thread_local StoppableReads::State* readStop = nullptr;
 
 bool readsStopped() { return readStop && readStop->stopped.load(); }
 
-// What a handle of ours stands for: the system's handle and its read-ahead.
-struct OpenFile {
+// What a handle of ours stands for: the system's handle, beside the read-ahead.
+struct OpenFile final : HeldFile {
     explicit OpenFile(::HANDLE handle) : system(handle) {}
 
     ::HANDLE system;
-    ReadAhead readAhead;
 };
 
-BOOL failed(DWORD error) {
-    ::SetLastError(error);
-    return FALSE;
-}
-
-// The one ReadFile that fills the read-ahead: 0 and the count, or the
-// system's error number.
-DWORD fetch(OpenFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
-    if (readsStopped()) return ERROR_OPERATION_ABORTED;
-    ::DWORD count = 0;
-    if (!::ReadFile(file.system, into, static_cast<::DWORD>(size), &count, nullptr)) {
-        // A pipe whose server disconnected has ended, as has one whose
-        // writer went away.
-        const ::DWORD error = ::GetLastError();
-        return error == ERROR_PIPE_NOT_CONNECTED ? ERROR_BROKEN_PIPE : error;
-    }
-    got = count;
-    return 0;
-}
+OpenFile& openFile(HANDLE handle) { return static_cast<OpenFile&>(heldFile(handle)); }
 
 // The standard input's handle of ours, kept for the life of the process, so
 // that input read ahead for one run is still there for the next; used by
@@ -73,6 +54,25 @@ OpenFile& standardInput() {
 }
 
 }  // namespace
+
+BOOL failed(DWORD error) {
+    ::SetLastError(error);
+    return FALSE;
+}
+
+// The one ReadFile that fills the read-ahead.
+DWORD fetch(HeldFile& file, unsigned char* into, std::size_t size, std::size_t& got) {
+    if (readsStopped()) return ERROR_OPERATION_ABORTED;
+    ::DWORD count = 0;
+    if (!::ReadFile(static_cast<OpenFile&>(file).system, into, static_cast<::DWORD>(size), &count, nullptr)) {
+        // A pipe whose server disconnected has ended, as has one whose
+        // writer went away.
+        const ::DWORD error = ::GetLastError();
+        return error == ERROR_PIPE_NOT_CONNECTED ? ERROR_BROKEN_PIPE : error;
+    }
+    got = count;
+    return 0;
+}
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
@@ -86,42 +86,17 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECU
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
-    return file;
+    return static_cast<HeldFile*>(file);
 }
 
-BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED /*overlapped*/) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) {
-        if (bytesRead) *bytesRead = 0;
-        return failed(ERROR_INVALID_HANDLE);
-    }
-    auto& file = *static_cast<OpenFile*>(handle);
-    const DWORD error = file.readAhead.serve(
-        buffer, bytesToRead, bytesRead,
-        [&](unsigned char* into, std::size_t size, std::size_t& got) { return fetch(file, into, size, got); });
-    return error ? failed(error) : TRUE;
-}
+bool isStandardInput(const HeldFile& file) { return &file == &standardInput(); }
 
-BOOL PeekReadAhead(HANDLE handle, const unsigned char** bytes, DWORD* count) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    std::size_t held = 0;
-    *bytes = static_cast<OpenFile*>(handle)->readAhead.held(held);
-    *count = static_cast<DWORD>(held);
-    return TRUE;
-}
-
-void TakeReadAhead(HANDLE handle, DWORD count, DWORD times) {
-    static_cast<OpenFile*>(handle)->readAhead.take(std::size_t{count} * times);
-}
-
-BOOL CloseHandle(HANDLE handle) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    auto* file = static_cast<OpenFile*>(handle);
-    if (file == &standardInput()) return TRUE;  // kept open for the life of the process
+DWORD closeFile(HeldFile& held) {
+    auto* file = &static_cast<OpenFile&>(held);
     const BOOL closed = ::CloseHandle(file->system);
     const DWORD error = ::GetLastError();
     delete file;
-    if (!closed) return failed(error);
-    return TRUE;
+    return closed ? 0 : error;
 }
 
 HANDLE GetStdHandle(DWORD stdHandle) {
@@ -143,7 +118,7 @@ HANDLE GetStdHandle(DWORD stdHandle) {
         input.system = system;
         input.readAhead.discard();
     }
-    return &input;
+    return static_cast<HeldFile*>(&input);
 }
 
 DWORD GetLastError() { return ::GetLastError(); }
@@ -155,8 +130,8 @@ std::size_t PathLength(LPCSTR path) {
 }
 
 BOOL GetFileSizeEx(HANDLE handle, LONGLONG* fileSize) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) return failed(ERROR_INVALID_HANDLE);
-    const ::HANDLE system = static_cast<OpenFile*>(handle)->system;
+    if (!validHandle(handle)) return failed(ERROR_INVALID_HANDLE);
+    const ::HANDLE system = openFile(handle).system;
     if (::GetFileType(system) != FILE_TYPE_DISK) return failed(ERROR_INVALID_FUNCTION);
     ::LARGE_INTEGER size{};
     if (!::GetFileSizeEx(system, &size)) return FALSE;

@@ -19,8 +19,9 @@ namespace toolkit {
 
 class TLabel;
 
-// What the work can ask of the window's thread.
-class WindowThread {
+// The window's queue of tasks, as the work sees it: all that the work can
+// ask of the window's thread.
+class WindowTasks {
 public:
     // Runs `task` on the window's thread, after every task posted before it.
     // Waits while several tasks have yet to run, so that the work keeps
@@ -29,7 +30,7 @@ public:
     virtual void post(std::function<void()> task) = 0;
 
 protected:
-    ~WindowThread() = default;
+    ~WindowTasks() = default;
 };
 
 class BackgroundJob {
@@ -38,7 +39,7 @@ public:
     // `window` only. What it raises is raised again on the window's thread,
     // unless the work was given up. It uses nothing that the window's thread
     // may change or end meanwhile but what it owns, or shares with it.
-    virtual void run(WindowThread& window) = 0;
+    virtual void run(WindowTasks& window) = 0;
     // On the window's thread, once the user asks the work to stop, and
     // again every tenth of a second until run() returns or the work is
     // given up: makes run() end soon, waking any wait that it is blocked in.

@@ -18,7 +18,7 @@ class FolderLookupJob final : public BackgroundJob {
 public:
     FolderLookupJob(FolderLookup lookup, std::string text) : lookup_(std::move(lookup)), text_(std::move(text)) {}
 
-    void run(WindowThread&) override { folder_ = lookup_(text_); }
+    void run(WindowTasks&) override { folder_ = lookup_(text_); }
     void stop() noexcept override {}
     std::string progress() const override { return {}; }
     // Once run() has returned.

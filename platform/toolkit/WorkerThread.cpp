@@ -28,7 +28,7 @@ constexpr milliseconds kTasksAtATime{10};
 // long as it runs, so that work given up never reaches into what the
 // window's thread has left behind: from then on it neither wakes the window
 // nor hands anything over.
-struct WorkerThread::Shared final : WindowThread {
+struct WorkerThread::Shared final : WindowTasks {
     Shared(ApplicationPeer& peer, std::shared_ptr<BackgroundJob> job) : peer(peer), job(std::move(job)) {}
 
     // On the work's own thread.

@@ -32,7 +32,7 @@
 
 using recording::recorded;
 using std::chrono::milliseconds;
-using toolkit::WindowThread;
+using toolkit::WindowTasks;
 
 namespace {
 
@@ -59,7 +59,7 @@ struct Shown {
 };
 
 class Work;
-using Script = std::function<void(Work&, WindowThread&)>;
+using Script = std::function<void(Work&, WindowTasks&)>;
 
 // A job that runs a script, and what it did: the tasks run on the window's
 // thread, in order, and whether it was asked to stop.
@@ -67,7 +67,7 @@ class Work final : public toolkit::BackgroundJob {
 public:
     Work(Script script, toolkit::TForm& form) : script_(std::move(script)), form_(form) {}
 
-    void run(WindowThread& window) override { script_(*this, window); }
+    void run(WindowTasks& window) override { script_(*this, window); }
     void stop() noexcept override {
         const std::lock_guard lock(mutex_);
         stopped_ = true;
@@ -76,7 +76,7 @@ public:
     std::string progress() const override { return kProgress; }
 
     // On the worker: hands over a task that notes `name` where it runs.
-    void post(WindowThread& window, std::string name, std::function<void()> also = {}) {
+    void post(WindowTasks& window, std::string name, std::function<void()> also = {}) {
         window.post([this, name, also] {
             ran.push_back(std::this_thread::get_id() == windowThread ? name : name + " (not on the window's thread)");
             if (also) also();
@@ -146,7 +146,7 @@ struct Window {
 
 // Work that runs until the window shows it as slow, with its progress, as a
 // task sees it (noted in `seen`, once).
-void untilShownSlow(Work& work, WindowThread& window) {
+void untilShownSlow(Work& work, WindowTasks& window) {
     auto slow = std::make_shared<std::atomic<bool>>(false);
     for (int probe = 0; !*slow && probe < 20'000; ++probe) {
         work.post(window, "probe", [&work, slow] {
@@ -163,7 +163,7 @@ void untilShownSlow(Work& work, WindowThread& window) {
 // the progress shows, gives the progress label a caption of its own, as a
 // run's end does when the run ends just then. A task always waits: each
 // waits, before it ends, until the next is posted.
-void captionAsItTurnsSlow(Work& work, WindowThread& window) {
+void captionAsItTurnsSlow(Work& work, WindowTasks& window) {
     auto given = std::make_shared<std::atomic<bool>>(false);
     for (int probe = 0; !*given && probe < 200'000; ++probe) {
         work.post(window, "probe", [&work, given, probe] {
@@ -199,33 +199,33 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
     // clang-format off
     const Case cases[] = {
         {"a job's result reaches the window in order",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              for (const char* name : {"a", "b", "c"}) work.post(window, name);
          }, nullptr, false, {"a", "b", "c"}, false, {}},
         {"an error raised on the worker is raised again, after what came before it",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "a");
              throw EInOutError(5, "File access denied");
          }, "File access denied", false, {"a"}, false, {}},
         {"an error raised in a task stops the work, drops what comes after and is raised",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "a", [] { throw Exception("the task failed"); });
              work.post(window, "b");
              work.waitForStop();
          }, "the task failed", false, {"a"}, true, {}},
         {"a stop asked ends failing work as stopped by the user",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "Escape", [&work] { work.worker->stopAsked(); });
              work.waitForStop();
              throw EInOutError(995, "I/O error 995");
          }, "stopped by the user", true, {"Escape"}, true, {}},
         {"a stop asked of work that ends well raises nothing",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "Escape", [&work] { work.worker->stopAsked(); });
              work.waitForStop();
          }, nullptr, false, {"Escape"}, true, {}},
         {"a post while four tasks wait waits for the window, but not once the work is to stop",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "held", [&work] {
                  work.waitForPosted(5);  // the four after it wait
                  // The worker's chance to post a fifth, which it must not take.
@@ -236,24 +236,24 @@ TEST(WorkerThread, RunsTheWorkByItsRules) {
              for (const char* name : {"1", "2", "3", "4", "5"}) work.post(window, name);
          }, nullptr, false, {"held", "1", "2", "3", "4", "5"}, true, {}},
         {"slow work shows the busy window and its progress, then the window as before",
-         [](Work& work, WindowThread& window) { untilShownSlow(work, window); },
+         [](Work& work, WindowTasks& window) { untilShownSlow(work, window); },
          nullptr, false, {}, false, {slow}},
         {"a caption the slow work gives the progress label stays",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              untilShownSlow(work, window);
              work.post(window, "caption", [&work] { work.status().setCaption("done"); });
          }, nullptr, false, {"caption"}, false, {slow}, "done"},
         {"a caption the work gives the progress label as the window turns busy stays",
-         [](Work& work, WindowThread& window) { captionAsItTurnsSlow(work, window); },
+         [](Work& work, WindowTasks& window) { captionAsItTurnsSlow(work, window); },
          nullptr, false, {"caption"}, false, {}, "done"},
         {"work that does not end once asked to stop is given up, as stopped by the user",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.post(window, "Escape", [&work] { work.worker->stopAsked(); });
              work.hang();
              work.post(window, "after it was given up");
          }, "stopped by the user", true, {"Escape"}, true, {}},
         {"work that has not ended by its time bound is given up, and run() answers so",
-         [](Work& work, WindowThread& window) {
+         [](Work& work, WindowTasks& window) {
              work.hang();
              work.post(window, "after it was given up");
          }, nullptr, false, {}, true, {}, "ready", milliseconds(50), false},

@@ -72,7 +72,7 @@ namespace {
 // pane's last batch does when memory runs out.
 class FailingLastHandOver final : public toolkit::BackgroundJob {
 public:
-    void run(toolkit::WindowThread& window) override {
+    void run(toolkit::WindowTasks& window) override {
         window.post([] {});
         window.post([] { throw std::bad_alloc(); });
     }

@@ -222,30 +222,11 @@ QtEdit::QtEdit(QtForm& form, PeerEvents& events) : QtControl(&form), events_(eve
 
 void QtEdit::setText(std::string_view text) {
     // The program sets the text: no suggestions for it.
-    if (pathBox_) pathBox_->close();
+    closePathBox();
     // As the panes show bytes: a path whose name is no UTF-8 shows as
     // Windows-1251, and its component keeps the bytes.
     const std::u16string shown = toolkit::displayText(text);
     QLineEdit::setText(QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())));
-}
-
-void QtEdit::setPathBox(bool on) {
-    if (!on) pathBox_.reset();
-    else if (!pathBox_) pathBox_ = std::make_unique<QtPathBox>(*this, events_);
-}
-
-void QtEdit::suggestPaths(std::string_view text) {
-    if (pathBox_) pathBox_->suggest(text);
-}
-
-std::vector<std::string> QtEdit::suggestions() const {
-    return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{};
-}
-
-FolderLookup QtEdit::folderLookup() const { return pathBox_ ? &QtPathBox::folderToOpenAt : FolderLookup(); }
-
-std::optional<std::string> QtEdit::askForFile(const std::optional<std::string>& folder) {
-    return pathBox_ ? pathBox_->askForFile(folder) : std::nullopt;
 }
 
 void QtEdit::setFocus() {
@@ -260,23 +241,23 @@ void QtEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void QtEdit::focusOutEvent(QFocusEvent* event) {
-    if (pathBox_) pathBox_->focusLost();
+    if (QtPathBox* const box = pathBox()) box->focusLost();
     QLineEdit::focusOutEvent(event);
 }
 
 void QtEdit::keyPressEvent(QKeyEvent* event) {
-    if (pathBox_ && pathBox_->keyPressed(*event)) return;
+    if (QtPathBox* const box = pathBox(); box && box->keyPressed(*event)) return;
     if (const char32_t key = typedCharacter(*event)) events_.peerKeyPressed(key);
     QLineEdit::keyPressEvent(event);  // the box still takes the key
 }
 
 void QtEdit::contextMenuEvent(QContextMenuEvent* event) {
-    if (pathBox_) pathBox_->showContextMenu(*event);
+    if (QtPathBox* const box = pathBox()) box->showContextMenu(*event);
     else QLineEdit::contextMenuEvent(event);
 }
 
 void QtEdit::changeEvent(QEvent* event) {
-    if (pathBox_ && event->type() == QEvent::EnabledChange && !isEnabled()) pathBox_->close();
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) closePathBox();
     QLineEdit::changeEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include "QtPathBox.h"
 #include "TextPane.h"
 #include "platform/toolkit/Backend.h"
+#include "platform/toolkit/PathBoxPeer.h"
 
 namespace toolkit::qt {
 
@@ -94,7 +95,7 @@ private:
     QPointer<QWidget> notice_;  // the notification of the last text read out; none before one
 };
 
-class QtEdit final : public QtControl<QLineEdit, EditPeer> {
+class QtEdit final : public QtControl<QLineEdit, PathBoxPeer<QtPathBox>> {
 public:
     QtEdit(QtForm& form, PeerEvents& events);
 
@@ -107,16 +108,8 @@ public:
     // of its own; it still came from code.
     void setFocus() override;
 
-    void setPathBox(bool on) override;
-    void suggestPaths(std::string_view text) override;
-    std::vector<std::string> suggestions() const override;
-    FolderLookup folderLookup() const override;
-    std::optional<std::string> askForFile(const std::optional<std::string>& folder) override;
-
-    // Null unless the box is a path box.
-    QtPathBox* pathBox() const { return pathBox_.get(); }
-
 protected:
+    std::unique_ptr<QtPathBox> makePathBox() override { return std::make_unique<QtPathBox>(*this, events_); }
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -125,7 +118,6 @@ protected:
 
 private:
     PeerEvents& events_;
-    std::unique_ptr<QtPathBox> pathBox_;
     bool focusFromCode_ = false;  // asked for while the window was not active
 };
 

@@ -224,14 +224,11 @@ QVariant TextPane::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- Following the core
 
-void TextPane::failed(std::exception_ptr error, bool ofShowing) noexcept {
-    if (!failures_.take(ofShowing)) return;
-    // Reported from the event loop: a box shown from inside a paint or a
-    // key would run its own loop there.
+void TextPane::reportFromLoop(std::exception_ptr error) noexcept {
     QMetaObject::invokeMethod(
         this,
         [this, error] {
-            failures_.delivered();
+            reportDelivered();
             if (failureHandler_) failureHandler_(error);
         },
         Qt::QueuedConnection);

@@ -26,7 +26,7 @@
 
 namespace toolkit::qt {
 
-class TextPane : public QAbstractScrollArea, private pane::EditorHost {
+class TextPane : public QAbstractScrollArea, private pane::EditorHost, private pane::Shell<void> {
     Q_OBJECT
 
 public:
@@ -158,21 +158,11 @@ private:
         guardedShowing([] {});
     }
 
-    // Runs one piece of an event's handling; what it raises is reported.
-    // Afterwards the scroll bars, the view and the signals follow the core.
-    // A failure of the user's action is reported each time; one of showing
-    // the text (painting, laying out, scrolling), which would come back at
-    // every paint, once until the content changes.
-    template <class Handling>
-    void guarded(Handling handling, bool ofShowing = false) noexcept;
-    template <class Handling>
-    void guardedShowing(Handling handling) noexcept {
-        guarded(handling, true);
-    }
-    void failed(std::exception_ptr error, bool ofShowing) noexcept;
-    void follow();
+    // pane::Shell: the scroll bars, the view and the signals follow the
+    // core; a failure goes to the failure handler.
+    void follow() override;
+    void reportFromLoop(std::exception_ptr error) noexcept override;
     void syncScrollBars();
-    void contentChanged() noexcept { failures_.contentChanged(); }
     void resetFont();
     void restartBlink();
     void showContextMenu(QPoint globalPosition);
@@ -192,16 +182,9 @@ private:
     QPoint dragPoint_;          // the last mouse position of the drag
     int wheelRemainder_ = 0;    // wheel angle not yet turned into rows
     QRect caretRect_;           // as last laid out, for the input method
-    pane::FailureReports failures_;
     std::function<void(std::exception_ptr)> failureHandler_;
     std::optional<std::uint64_t> announcedLength_;  // the text's, at the last change heard; none: not known
     std::optional<std::pair<Position, Position>> announcedCaret_;  // caret and anchor, as last heard
 };
-
-template <class Handling>
-void TextPane::guarded(Handling handling, bool ofShowing) noexcept {
-    pane::runGuarded(
-        handling, [this] { follow(); }, [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); });
-}
 
 }  // namespace toolkit::qt

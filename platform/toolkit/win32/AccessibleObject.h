@@ -37,6 +37,31 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
+// The methods of IAccessible, which every object of ours answers in its
+// own way: declared once for all of them, in the class's public part.
+#define ACCESSIBLE_OBJECT_METHODS                                                                                    \
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;                                            \
+    HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override;                                               \
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override;                              \
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;                                       \
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;                                     \
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override;                         \
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override;                                    \
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override;                                  \
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override;                                       \
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override;                     \
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override;                       \
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override;                                                 \
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override;                                          \
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override;                            \
+    HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override;                                         \
+    HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override; \
+    HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override;                     \
+    HRESULT STDMETHODCALLTYPE accHitTest(LONG x, LONG y, VARIANT* child) override;                                   \
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;                                            \
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override;                                        \
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
+
 // A text for the caller, who frees it; S_FALSE for none.
 HRESULT giveAccessible(const std::wstring& text, BSTR* out);
 // A number, or a child's id, for the caller.

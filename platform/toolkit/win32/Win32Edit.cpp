@@ -31,7 +31,7 @@ std::string Win32Edit::text() const { return narrow(windowText()); }
 
 void Win32Edit::setText(std::string_view text) {
     // The program sets the text: no suggestions for it.
-    if (pathBox_) pathBox_->close();
+    closePathBox();
     // The control reports a change by code like one by the user.
     settingText_ = true;
     SetWindowTextW(handle(), widen(text).c_str());
@@ -48,32 +48,11 @@ std::string Win32Edit::selectedText() const {
     return narrow(std::wstring_view(all).substr(start, end - start));
 }
 
-void Win32Edit::setPathBox(bool on) {
-    if (!on) pathBox_.reset();
-    else if (!pathBox_) pathBox_ = std::make_unique<Win32PathBox>(handle(), events_);
-}
-
-void Win32Edit::suggestPaths(std::string_view text) {
-    if (pathBox_) pathBox_->suggest(text);
-}
-
-std::vector<std::string> Win32Edit::suggestions() const {
-    return pathBox_ ? pathBox_->suggestions() : std::vector<std::string>{};
-}
-
-FolderLookup Win32Edit::folderLookup() const { return pathBox_ ? &Win32PathBox::folderToOpenAt : FolderLookup(); }
-
-std::optional<std::string> Win32Edit::askForFile(const std::optional<std::string>& folder) {
-    return pathBox_ ? pathBox_->askForFile(folder) : std::nullopt;
-}
-
 void Win32Edit::notified(WORD code) {
     if (code == EN_CHANGE && !settingText_) events_.peerTextEdited();
 }
 
-void Win32Edit::formMoved() {
-    if (pathBox_) pathBox_->close();
-}
+void Win32Edit::formMoved() { closePathBox(); }
 
 LRESULT Win32Edit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -89,17 +68,18 @@ LRESULT Win32Edit::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Win32Edit::pathBoxMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!pathBox_) return Win32Control::handleMessage(message, wParam, lParam);
+    Win32PathBox* const box = pathBox();
+    if (!box) return Win32Control::handleMessage(message, wParam, lParam);
     switch (message) {
-    case WM_KILLFOCUS: pathBox_->focusLost(); break;
+    case WM_KILLFOCUS: box->focusLost(); break;
     case WM_ENABLE:
-        if (!wParam) pathBox_->close();
+        if (!wParam) box->close();
         break;
-    case WM_CONTEXTMENU: pathBox_->showContextMenu(lParam); return 0;
+    case WM_CONTEXTMENU: box->showContextMenu(lParam); return 0;
     case WM_MOUSEWHEEL:
-        if (pathBox_->wheel(GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
+        if (box->wheel(GET_WHEEL_DELTA_WPARAM(wParam))) return 0;
         break;
-    case Win32PathBox::kListingReadyMessage: pathBox_->listingReady(); return 0;
+    case Win32PathBox::kListingReadyMessage: box->listingReady(); return 0;
     default: break;
     }
     return Win32Control::handleMessage(message, wParam, lParam);
@@ -110,11 +90,11 @@ LRESULT Win32Edit::pathBoxMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // is Ctrl with Alt, and types letters of its own.) A path box takes the keys
 // of its list and Ctrl+O first.
 LRESULT Win32Edit::keyPressed(WPARAM wParam, LPARAM lParam) {
-    if (pathBox_) {
+    if (Win32PathBox* const box = pathBox()) {
         // Set before the key is handled: Ctrl+O's character comes while the
         // dialog shows.
         takenCharacter_ = characterOfKey(wParam);
-        if (pathBox_->keyPressed(wParam)) return 0;
+        if (box->keyPressed(wParam)) return 0;
         takenCharacter_ = 0;
     }
     if (wParam == 'A' && keyHeld(VK_CONTROL) && !keyHeld(VK_MENU) && !keyHeld(VK_SHIFT)) {

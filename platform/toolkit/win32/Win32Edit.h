@@ -7,10 +7,11 @@
 
 #include "Win32Control.h"
 #include "Win32PathBox.h"
+#include "platform/toolkit/PathBoxPeer.h"
 
 namespace toolkit::win32 {
 
-class Win32Edit final : public Win32Peer<EditPeer> {
+class Win32Edit final : public Win32Peer<PathBoxPeer<Win32PathBox>> {
 public:
     Win32Edit(Win32Form& form, PeerEvents& events);
 
@@ -18,14 +19,6 @@ public:
     void setText(std::string_view text) override;
     void selectAll() override;
     std::string selectedText() const override;
-
-    void setPathBox(bool on) override;
-    void suggestPaths(std::string_view text) override;
-    std::vector<std::string> suggestions() const override;
-    FolderLookup folderLookup() const override;
-    std::optional<std::string> askForFile(const std::optional<std::string>& folder) override;
-    // Null unless the box is a path box.
-    Win32PathBox* pathBox() const { return pathBox_.get(); }
 
     void notified(WORD code) override;
     void formMoved() override;
@@ -40,7 +33,8 @@ protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool takesEnter() const override { return true; }
     // While the list of suggestions shows: Escape closes it.
-    bool takesEscape() const override { return pathBox_ && pathBox_->listOpen(); }
+    bool takesEscape() const override { return pathBox() && pathBox()->listOpen(); }
+    std::unique_ptr<Win32PathBox> makePathBox() override { return std::make_unique<Win32PathBox>(handle(), events_); }
 
 private:
     LRESULT characterTyped(WPARAM wParam, LPARAM lParam);
@@ -52,7 +46,6 @@ private:
     // The character that a key the path box took makes next (Enter's,
     // Escape's, Ctrl+O's), which the box does not see either.
     wchar_t takenCharacter_ = 0;
-    std::unique_ptr<Win32PathBox> pathBox_;
 };
 
 }  // namespace toolkit::win32

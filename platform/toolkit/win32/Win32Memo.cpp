@@ -103,13 +103,13 @@ void Win32Memo::appendMarks(PairMarks&& marks) {
 }
 
 void Win32Memo::clear() {
-    failures_.contentChanged();
+    contentChanged();
     editor_.clear();
     follow();
 }
 
 void Win32Memo::appendLines(LineStore&& lines) {
-    failures_.contentChanged();
+    contentChanged();
     editor_.append(std::move(lines));
     follow();
 }
@@ -123,14 +123,13 @@ LRESULT Win32Memo::enabledChanged() {
     return 0;
 }
 
-void Win32Memo::failed(std::exception_ptr error, bool ofShowing) noexcept {
-    if (!failures_.take(ofShowing)) return;
+void Win32Memo::reportFromLoop(std::exception_ptr error) noexcept {
     pendingFailure_ = error;
     PostMessageW(handle(), kFailedMessage, 0, 0);
 }
 
 LRESULT Win32Memo::failureReported() {
-    failures_.delivered();
+    reportDelivered();
     if (const std::exception_ptr error = std::exchange(pendingFailure_, nullptr)) events_.peerFailed(error);
     return 0;
 }

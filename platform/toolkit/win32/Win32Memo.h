@@ -18,7 +18,7 @@
 
 namespace toolkit::win32 {
 
-class Win32Memo final : public Win32Peer<MemoPeer>, private pane::EditorHost {
+class Win32Memo final : public Win32Peer<MemoPeer>, private pane::EditorHost, private pane::Shell<LRESULT> {
 public:
     Win32Memo(Win32Form& form, PeerEvents& events);
     ~Win32Memo() override;
@@ -87,21 +87,12 @@ private:
         guardedShowing([] {});
     }
 
-    // Runs one message's handling; what it raises is reported from a
-    // message of its own. Afterwards the scroll bars, the caret and the view
-    // follow the core. A failure of the user's action is reported each
-    // time; one of showing or reading the text, which would come back at
-    // every paint, once until the content changes.
-    template <class Handling>
-    LRESULT guarded(Handling handling, bool ofShowing = false) noexcept;
-    template <class Handling>
-    LRESULT guardedShowing(Handling handling) noexcept {
-        return guarded(handling, true);
-    }
-    void failed(std::exception_ptr error, bool ofShowing) noexcept;
+    // pane::Shell: the scroll bars, the caret and the view follow the
+    // core; a failure is reported from a message of the pane's own.
+    void follow() override;
+    void reportFromLoop(std::exception_ptr error) noexcept override;
     LRESULT failureReported();
     LRESULT enabledChanged();
-    void follow();
     void syncScrollBars();
     void invalidateScrollBar(LONG bar);
     void placeCaret();
@@ -158,7 +149,6 @@ private:
     int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
-    pane::FailureReports failures_;
     std::exception_ptr pendingFailure_;
     pane::Position announcedCaret_;  // caret and anchor, as last told
     pane::Position announcedAnchor_;
@@ -171,18 +161,6 @@ void Win32Memo::changeFromOutside(Change change) {
         ~Following() { memo.follow(); }
     } following{*this};
     change(editor_);
-}
-
-template <class Handling>
-LRESULT Win32Memo::guarded(Handling handling, bool ofShowing) noexcept {
-    const auto catchUp = [this] { follow(); };
-    const auto report = [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); };
-    if constexpr (std::is_void_v<std::invoke_result_t<Handling&>>) {
-        pane::runGuarded(handling, catchUp, report);
-        return 0;
-    } else {
-        return static_cast<LRESULT>(pane::runGuarded(handling, catchUp, report));
-    }
 }
 
 }  // namespace toolkit::win32

@@ -41,7 +41,7 @@ LRESULT Win32Memo::textLengthAsked() {
 
 LRESULT Win32Memo::textSet(LPARAM text) {
     const auto* units = reinterpret_cast<const char16_t*>(text);
-    failures_.contentChanged();
+    contentChanged();
     return guarded([&] {
         std::vector<std::string> lines;
         if (units && *units)

@@ -60,4 +60,61 @@ auto runGuarded(Handling&& handling, Follow&& follow, Failed&& failed) noexcept 
     return run();
 }
 
+// What both shells do alike around the core: each piece of a native event's
+// handling runs guarded, the shell follows the core afterwards, and a
+// failure is reported as FailureReports allows, from the shell's event loop.
+// `Handled` is what a shell's handlers answer the system (void where they
+// answer nothing); a handling that gives nothing answers a value-initialised
+// one.
+template <class Handled>
+class Shell {
+public:
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+protected:
+    Shell() = default;
+    virtual ~Shell() = default;
+
+    // Runs one piece of an event's handling, then follow(). A failure of
+    // the user's action is reported each time; one of showing or reading
+    // the text (ofShowing), which would come back at every paint, once
+    // until the content changes.
+    template <class Handling>
+    Handled guarded(Handling handling, bool ofShowing = false) noexcept {
+        const auto catchUp = [this] { follow(); };
+        const auto report = [this, ofShowing](std::exception_ptr error) { failed(error, ofShowing); };
+        if constexpr (std::is_void_v<Handled>) {
+            runGuarded(handling, catchUp, report);
+        } else if constexpr (std::is_void_v<std::invoke_result_t<Handling&>>) {
+            runGuarded(handling, catchUp, report);
+            return Handled{};
+        } else {
+            return static_cast<Handled>(runGuarded(handling, catchUp, report));
+        }
+    }
+    template <class Handling>
+    Handled guardedShowing(Handling handling) noexcept {
+        return guarded(handling, true);
+    }
+    void failed(std::exception_ptr error, bool ofShowing) noexcept {
+        if (failures_.take(ofShowing)) reportFromLoop(error);
+    }
+    // The report that reportFromLoop sent on its way has been made.
+    void reportDelivered() noexcept { failures_.delivered(); }
+    // The content was replaced or grew: a failure of showing it is news again.
+    void contentChanged() noexcept { failures_.contentChanged(); }
+
+    // The shell catches up with the core: after every call, it reads the
+    // core's changes and follows them.
+    virtual void follow() = 0;
+    // Gets `error` reported from the shell's event loop (a box shown from
+    // inside a paint or a key would run its own loop there), and then
+    // calls reportDelivered().
+    virtual void reportFromLoop(std::exception_ptr error) noexcept = 0;
+
+private:
+    FailureReports failures_;
+};
+
 }  // namespace toolkit::pane
