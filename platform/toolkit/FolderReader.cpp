@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
+#include <system_error>
+
+#include "UnwaitedThreads.h"
 
 namespace toolkit {
 
@@ -80,7 +82,7 @@ void FolderReader::takeWhatCameIn() {
 
 void FolderReader::startReading(const std::string& folder) {
     try {
-        std::thread([mailbox = mailbox_, lister = lister_, folder] {
+        startUnwaited([mailbox = mailbox_, lister = lister_, folder] {
             auto entries = std::make_shared<FolderEntries>();
             try {
                 *entries = lister(folder);
@@ -95,7 +97,7 @@ void FolderReader::startReading(const std::string& folder) {
                 return;  // no memory to hand it over: the folder is not suggested from
             }
             if (mailbox->ready) mailbox->ready();
-        }).detach();
+        });
         reading_.insert(folder);
     } catch (const std::system_error&) {
         // No thread to be had: no suggestions, and typing goes on.

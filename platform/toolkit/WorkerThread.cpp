@@ -2,6 +2,7 @@
 
 #include "TForm.h"
 #include "TLabel.h"
+#include "UnwaitedThreads.h"
 #include "platform/errors/Exception.h"
 
 namespace toolkit {
@@ -21,6 +22,18 @@ constexpr std::size_t kMostWaitingTasks = 4;
 // Tasks are run for about this long at a time, so that the window goes on
 // painting and answering the system between them, however fast they come.
 constexpr milliseconds kTasksAtATime{10};
+
+// Leaves work given up to end on its own thread, which is joined once the
+// work has returned. Only the thread keeps what it shares with the window's.
+template <typename Shared>
+void leaveToEnd(std::thread& thread, const std::shared_ptr<Shared>& shared) {
+    leaveUnwaited(std::move(thread), [watched = std::weak_ptr<Shared>(shared)] {
+        const std::shared_ptr<Shared> kept = watched.lock();
+        if (!kept) return true;
+        const std::lock_guard lock(kept->mutex);
+        return kept->workDone;
+    });
+}
 
 }  // namespace
 
@@ -81,7 +94,7 @@ WorkerThread::~WorkerThread() {
     if (!thread_.joinable()) return;
     stopWork();
     giveUp();
-    thread_.detach();
+    leaveToEnd(thread_, shared_);
 }
 
 bool WorkerThread::run() {
@@ -93,7 +106,7 @@ bool WorkerThread::run() {
         const std::lock_guard lock(shared_->mutex);
         givenUp = shared_->givenUp;
     }
-    if (givenUp) thread_.detach();
+    if (givenUp) leaveToEnd(thread_, shared_);
     else thread_.join();
     endSlow();
     // Once given up, what the work raises is its own: it is not read here.

@@ -164,8 +164,10 @@ void CALLBACK objectEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, 
 }
 
 // A line for an event: its name, the child's id, and the role, name and
-// states that the object tells for the child now.
-void writeEvent(const ObjectEvent& heard) {
+// states that the object tells for the child now. The event is taken by
+// value: while the object is read, events heard meanwhile are noted, and
+// may move those noted before.
+void writeEvent(ObjectEvent heard) {
     IAccessible* accessible = nullptr;
     VARIANT which;
     VariantInit(&which);

@@ -15,7 +15,8 @@ std::wstring readerProgram() {
 std::vector<std::vector<std::string>> readBack(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::vector<std::vector<std::string>> lines;
-    for (std::string line; std::getline(file, line);) {
+    // Only whole lines: the reader may be writing the last one still.
+    for (std::string line; std::getline(file, line) && !file.eof();) {
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);

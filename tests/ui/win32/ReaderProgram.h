@@ -14,7 +14,8 @@
 
 // The reader's program, beside the tests'.
 std::wstring readerProgram();
-// What the reader wrote into the file at `path`: each line split at its tabs.
+// What the reader wrote into the file at `path`: each whole line split at
+// its tabs.
 std::vector<std::vector<std::string>> readBack(const std::string& path);
 
 // Handles this thread's messages until `done` holds, for `seconds` at the

@@ -243,7 +243,11 @@ TEST_F(Win32PathList, TheChosenRowIsSelectedAndFocusedWhereItIsPaintedWhileTheBo
 
 TEST_F(Win32PathList, AnotherProgramHearsEachSuggestionWalkedAndTheBoxAgainOnceNoneIsChosen) {
     make({"alpha.txt", "alpine\\", "beta.txt"});
-    const std::string names = "rovnemer-list-reader-" + std::to_string(GetCurrentProcessId());
+    // Names of this run's own: the events of a run that failed, still open,
+    // are never the next run's.
+    static int runs = 0;
+    const std::string names =
+        "rovnemer-list-reader-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++runs);
     const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, (names + "-ready").c_str());
     const HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, (names + "-stop").c_str());
     const std::string output = folder.path("heard.txt");
