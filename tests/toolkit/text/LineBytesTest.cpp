@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/memory/LineBytes.h"
 
@@ -96,3 +99,23 @@ TEST(LineBytes, RoomThatTheProcessHasNotTheAddressesForFailsAndLeavesTheLineAsIt
     EXPECT_EQ(line.view(), "kept");
 }
 #endif
+
+// A long copy goes another way where its target lies a few bytes past its
+// source within a page: every byte lands, and none beside the target.
+TEST(CopyBytes, ALongCopyIsExactWhereverItsTargetLiesAgainstItsSource) {
+    constexpr std::size_t kPage = 4096;
+    std::vector<char> source(3 * kPage), target(4 * kPage);
+    for (std::size_t at = 0; at < source.size(); ++at) source[at] = byteAt(at);
+    const auto pageOffset = [&](const char* at) { return reinterpret_cast<std::uintptr_t>(at) % kPage; };
+    const char* const from = source.data() + (kPage - pageOffset(source.data())) + 5;
+    for (const std::size_t past : {0, 1, 16, 31, 32, 63, 4095}) {
+        for (const std::size_t size : {129, 191, 192, 193, 4096 + 7}) {
+            SCOPED_TRACE("target " + std::to_string(past) + " bytes past, " + std::to_string(size) + " bytes");
+            std::fill(target.begin(), target.end(), '#');
+            char* const to = target.data() + (kPage - pageOffset(target.data())) + (pageOffset(from) + past) % kPage;
+            memory::copyBytes(to, from, size);
+            EXPECT_EQ(std::string(to, size), std::string(from, size));
+            EXPECT_EQ(std::count(target.begin(), target.end(), '#'), static_cast<long>(target.size() - size));
+        }
+    }
+}
