@@ -17,6 +17,17 @@ namespace bench {
 namespace {
 
 constexpr char kTitle[] = "Ровнемер";
+constexpr int kExposedMargin = 8;  // pixels around an exposed strip that its answer may paint
+
+bool meets(const xcb_rectangle_t& a, const xcb_rectangle_t& b) {
+    return a.x < b.x + b.width && a.x + a.width > b.x && a.y < b.y + b.height && a.y + a.height > b.y;
+}
+
+// Whether `a` lies within `b` grown by `margin` on every side.
+bool within(const xcb_rectangle_t& a, const xcb_rectangle_t& b, int margin) {
+    return a.x >= b.x - margin && a.y >= b.y - margin && a.x + a.width <= b.x + b.width + margin &&
+           a.y + a.height <= b.y + b.height + margin;
+}
 
 }  // namespace
 
@@ -149,6 +160,22 @@ double Display::longestPingMs(Clock::time_point& sent) const {
     return longest;
 }
 
+bool Display::expose() {
+    if (exposing_) return false;
+    const int16_t x = static_cast<int16_t>(width_ - 4);
+    const int16_t y = static_cast<int16_t>(height_ / 2);
+    exposed_ = {static_cast<int16_t>(left_ + x), static_cast<int16_t>(top_ + y), 4, 8};
+    exposedAt_ = Clock::now();
+    exposing_ = true;
+    xcb_clear_area(connection_, 1, window_, x, y, 4, 8);
+    xcb_flush(connection_);
+    return true;
+}
+
+double Display::longestExposureMs() const {
+    return std::max(longestExposureMs_, exposing_ ? msBetween(exposedAt_, Clock::now()) : 0.0);
+}
+
 xcb_atom_t Display::atom(const char* name) {
     auto* reply = xcb_intern_atom_reply(
         connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -200,8 +227,14 @@ void Display::take(const xcb_generic_event_t* event, Clock::time_point now) {
         takeGeometry();
     } else if (type == damageEvent_ + XCB_DAMAGE_NOTIFY && window_ && width_) {
         const xcb_rectangle_t& area = reinterpret_cast<const xcb_damage_notify_event_t*>(event)->area;
-        if (area.x < left_ + width_ && area.x + area.width > left_ && area.y < top_ + height_ &&
-            area.y + area.height > top_) {
+        if (exposing_ && meets(area, exposed_)) {
+            longestExposureMs_ = std::max(longestExposureMs_, msBetween(exposedAt_, now));
+            exposing_ = false;
+            // The strip painted again is the answer, no paint of the window's own.
+            if (within(area, exposed_, kExposedMargin)) return;
+        }
+        if (meets(area, {static_cast<int16_t>(left_), static_cast<int16_t>(top_), static_cast<uint16_t>(width_),
+                         static_cast<uint16_t>(height_)})) {
             lastPaint_ = now;
             ++paints_;
         }
@@ -266,6 +299,7 @@ void waitUntilQuiet(Display& display, std::chrono::milliseconds quiet, pid_t idl
                     Clock::duration patience) {
     const Clock::time_point until = Clock::now() + patience;
     Clock::time_point nextPing = Clock::now();
+    int probes = 0;
     std::vector<std::pair<Clock::time_point, long long>> ticks;          // the process's, every tenth of a second
     const long long mostTicks = quiet / std::chrono::milliseconds(250);  // 4% of one processor, in ticks of 10 ms
     while (Clock::now() < until) {
@@ -273,6 +307,7 @@ void waitUntilQuiet(Display& display, std::chrono::milliseconds quiet, pid_t idl
         const Clock::time_point now = Clock::now();
         if (pinging && now >= nextPing) {
             display.ping();
+            if (++probes % 5 == 0) display.expose();
             nextPing = now + kPingEvery;
         }
         bool idle = true;

@@ -2,8 +2,10 @@
 // The benchmarks' X client, which meets a program's window as a user and a
 // window manager do: it watches the window named "Ровнемер" appear and be
 // painted (the display's damage reports), reads its pixels, types and
-// clicks with the display's test extension, and pings it as a window
-// manager does (_NET_WM_PING), noting when each answer came.
+// clicks with the display's test extension, and asks what only the
+// window's thread can answer, noting when each answer came: pings as a
+// window manager sends them (_NET_WM_PING), and exposures, after which the
+// window must show again what a strip of it showed.
 
 #include <sys/types.h>
 #include <xcb/xcb.h>
@@ -69,6 +71,14 @@ public:
     double longestPingMs(Clock::time_point& sent) const;
     std::size_t pings() const { return pingsSent_.size(); }
 
+    // Exposes a strip at the window's right edge, where nothing the window
+    // shows changes: until the window's thread has answered, the strip
+    // shows nothing. One at a time: false while the last is unanswered.
+    bool expose();
+    // The longest an exposure waited for its strip to be painted again,
+    // one still unanswered as long as it has waited.
+    double longestExposureMs() const;
+
 private:
     xcb_atom_t atom(const char* name);
     bool named(xcb_window_t window);
@@ -92,6 +102,10 @@ private:
     std::vector<Clock::time_point> pingsSent_;
     std::vector<std::optional<Clock::time_point>> pingsAnswered_;
     std::map<xcb_keysym_t, xcb_keycode_t> keycodes_;
+    xcb_rectangle_t exposed_{};  // on the screen, while an exposure waits
+    Clock::time_point exposedAt_;
+    bool exposing_ = false;
+    double longestExposureMs_ = 0;
 };
 
 // The processor time a process has taken, in clock ticks.
@@ -103,7 +117,8 @@ long long bytesRead(pid_t pid);
 
 // Takes events until nothing has been painted for `quiet`, and, with a
 // process, it has taken hardly any processor time for as long (answering
-// pings and timers takes a little); pings meanwhile when asked to.
+// pings and timers takes a little); pings meanwhile when asked to, every
+// kPingEvery, and exposes every fifth time.
 void waitUntilQuiet(Display& display, std::chrono::milliseconds quiet, pid_t idleProcess, bool pinging,
                     Clock::duration patience);
 

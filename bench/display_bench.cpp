@@ -10,15 +10,17 @@
 //       in the second; the second path is typed as FOLDER/b (End, BackSpace,
 //       "b"), Enter goes to the compare button, and the Enter that presses
 //       it is timed until the window's last paint, while pings go every
-//       20 ms. Prints the time first, which bench/run reads, then the
-//       process's memory before the Enter and at its peak, the longest ping
-//       answer and the start-up figures.
+//       20 ms and an exposure every 100 ms. Prints the time first, which
+//       bench/run reads, then the process's memory before the Enter and at
+//       its peak, the longest answer to either, the longest of each, and
+//       the start-up figures.
 //   display_bench runs COUNT FOLDER PAIR... -- COMMAND...   runs back to
 //       back through the window, counting those whose end it did not show
 //       (RunsStress.h).
 // The window is the one named "Ровнемер"; the process is the one its
 // _NET_WM_PID names (under Wine not the command's own), else the command.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,11 +74,13 @@ int main(int argc, char** argv) {
     const long peakKiB = statusKiB(program, "VmHWM:");
     Clock::time_point longestSent = pressed;
     const double longestPingMs = display.longestPingMs(longestSent);
+    const double longestExposureMs = display.longestExposureMs();
     std::printf(
-        "%.1f ms from Enter to the last paint; memory before %ld KiB, peak %ld KiB; longest ping answer %.1f ms"
-        " (of %zu, sent %.0f ms after the Enter); start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
-        runMs, beforeKiB, peakKiB, longestPingMs, display.pings(), msBetween(pressed, longestSent), paintedMs,
-        mappedMs);
+        "%.1f ms from Enter to the last paint; memory before %ld KiB, peak %ld KiB; longest answer %.1f ms;"
+        " the window manager's ping's %.1f ms (of %zu, sent %.0f ms after the Enter), an exposure's %.1f ms;"
+        " start-up %.1f ms to the painted window, %.1f ms to its mapping\n",
+        runMs, beforeKiB, peakKiB, std::max(longestPingMs, longestExposureMs), longestPingMs, display.pings(),
+        msBetween(pressed, longestSent), longestExposureMs, paintedMs, mappedMs);
     endCommand(child);
     return 0;
 }

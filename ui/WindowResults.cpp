@@ -8,6 +8,10 @@ namespace {
 // Large enough that handing a batch over costs little beside the reading,
 // small enough that the batch adds little to the memory the pane needs.
 constexpr std::size_t kBatchBytes = 4 << 20;
+// A first batch grows from nothing until it holds this much, then takes the
+// rest of a batch's room at once: grown by doubling all the way, it was
+// copied and its pages taken twice over.
+constexpr std::size_t kFirstBatchGrows = 64 << 10;
 }  // namespace
 
 WindowResults::WindowResults(toolkit::WindowTasks& window, const ResultControls& controls)
@@ -62,7 +66,12 @@ void WindowResults::Pane::makeRoomFor(std::size_t bytes) {
     // A pane that has filled a batch is likely to fill more: the next ones
     // get their room at once, as many bytes as a batch holds and as many
     // lines as the last one had.
-    if (pending_.empty() && linesPerBatch_ > 0) pending_.reserve(std::max(kBatchBytes, bytes), linesPerBatch_);
+    if (pending_.empty() && linesPerBatch_ > 0) {
+        pending_.reserve(std::max(kBatchBytes, bytes), linesPerBatch_);
+    } else if (linesPerBatch_ == 0 && !firstBatchRoom_ && pending_.byteSize() >= kFirstBatchGrows) {
+        firstBatchRoom_ = true;
+        pending_.reserve(kBatchBytes - pending_.byteSize(), pending_.size() * (kBatchBytes / pending_.byteSize()));
+    }
 }
 
 void WindowResults::Pane::handOverWhenFull() {

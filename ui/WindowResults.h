@@ -75,6 +75,7 @@ private:
         Marks* marks_;
         toolkit::LineStore pending_;     // appended, not yet handed over
         std::size_t linesPerBatch_ = 0;  // in the last full batch handed over; 0 before one
+        bool firstBatchRoom_ = false;    // the first batch has been given its room
     };
 
     class Label final : public comparison::TextPlace {

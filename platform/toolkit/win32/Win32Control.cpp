@@ -168,7 +168,12 @@ void Win32Control::describeAccessibly(std::string_view description) {
 void Win32Control::placeAt(const Bounds& bounds) {
     designed_ = bounds;
     const Bounds shown = scaled(bounds, form_.dpi());
-    MoveWindow(handle(), shown.left, shown.top, shown.width, shown.height, TRUE);
+    // What the move uncovers is painted with the next paint, not at once:
+    // at once, the system would also draw, there and then, the frame of
+    // every pane that waits to be painted (a label sizes itself to each new
+    // caption).
+    SetWindowPos(handle(), nullptr, shown.left, shown.top, shown.width, shown.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
 }
 
 void Win32Control::takeFocus() {

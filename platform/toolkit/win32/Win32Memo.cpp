@@ -161,10 +161,29 @@ void Win32Memo::syncScrollBars() {
         if (GetScrollInfo(handle(), bar, &shown) && shown.nMax == info.nMax && shown.nPage == info.nPage &&
             shown.nPos == info.nPos)
             return;
-        SetScrollInfo(handle(), bar, &info, TRUE);
+        // Turned on or off, a bar is drawn at once, whatever SetScrollInfo
+        // is told, unless the window draws nothing meanwhile.
+        const bool shownNow = (GetWindowLongW(handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shownNow) SendMessageW(handle(), WM_SETREDRAW, FALSE, 0);
+        SetScrollInfo(handle(), bar, &info, FALSE);
+        if (shownNow) SendMessageW(handle(), WM_SETREDRAW, TRUE, 0);
+        invalidateScrollBar(bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL);
     };
     if (vertical(scrollBars_)) apply(SB_VERT, editor_.verticalBar());
     if (horizontal(scrollBars_)) apply(SB_HORZ, editor_.horizontalBar());
+}
+
+// A scroll bar is drawn when the pane is painted next, with the rest of it,
+// not at each change: under Wine, drawing one takes about 4 ms, more than a
+// batch of lines costs the pane otherwise, and while a run is short nothing
+// is painted at all.
+void Win32Memo::invalidateScrollBar(LONG bar) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetScrollBarInfo(handle(), bar, &info)) return;
+    RECT area = info.rcScrollBar;
+    MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&area), 2);
+    RedrawWindow(handle(), &area, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 void Win32Memo::placeCaret() {

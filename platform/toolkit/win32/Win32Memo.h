@@ -94,6 +94,7 @@ private:
     LRESULT failureReported();
     LRESULT enabledChanged();
     void syncScrollBars();
+    void invalidateScrollBar(LONG bar);
     void placeCaret();
     DWORD style() const;
     void restyle();

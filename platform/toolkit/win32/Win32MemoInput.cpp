@@ -122,9 +122,10 @@ LRESULT Win32Memo::doubleClicked(LPARAM lParam) {
 
 LRESULT Win32Memo::timerFired(WPARAM timer) {
     if (timer == kLayoutTimer) {
-        // A piece well inside a frame, so that the window goes on painting
-        // and answering meanwhile.
-        const LRESULT result = guardedShowing([this] { editor_.layOutMore(std::chrono::milliseconds(8)); });
+        // A piece shorter than the messages the loop hands out at a time
+        // (MessageLoop.h), so that the window goes on painting and
+        // answering the system between pieces.
+        const LRESULT result = guardedShowing([this] { editor_.layOutMore(std::chrono::milliseconds(4)); });
         if (!editor_.layingOut() && layoutTimerOn_) {
             KillTimer(handle(), kLayoutTimer);
             layoutTimerOn_ = false;

@@ -1,7 +1,5 @@
 #include "Win32Wait.h"
 
-#include <chrono>
-
 #include "MessageLoop.h"
 #include "Win32Control.h"
 #include "Win32Form.h"
@@ -11,7 +9,6 @@ namespace toolkit::win32 {
 namespace {
 
 constexpr DWORD kPollEveryMs = 50;
-constexpr std::chrono::milliseconds kMessagesAtATime{10};
 
 // While the work is short: neither painting nor the user's input, which
 // waits in the queue, in its order, to be handled after the work, as if the
@@ -80,33 +77,24 @@ void Win32Wait::run(ResponsiveWait& wait) {
     ResponsiveWait* const outer = running;
     running = &wait;
     const UINT_PTR timer = SetTimer(nullptr, 0, kPollEveryMs, &pollFromTimer);
+    const auto taken = [&wait](const MSG& message) { return takenDuringWork(message, wait); };
     bool quitAsked = false;
     WPARAM quitCode = 0;
     for (;;) {
         wait.poll();
         if (wait.finished()) break;
+        // The system's events between the work's tasks and the messages,
+        // and again in the wait below.
+        letSystemEventsIn();
         const bool showing = wait.showing();
-        // Messages for a while at a time: the wait below takes the
-        // display's events between, the window manager's pings among them.
-        const auto until = std::chrono::steady_clock::now() + kMessagesAtATime;
-        bool more = false;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | (showing ? 0 : kShortWorkMessages))) {
-            if (message.message == WM_QUIT) {
-                // For the loop that runs after the work.
-                quitAsked = true;
-                quitCode = message.wParam;
-                continue;
-            }
-            if (takenDuringWork(message, wait)) dispatchMessage(message);
-            if (std::chrono::steady_clock::now() >= until) {
-                more = true;
-                break;
-            }
+        const Handed handed = handOutForAWhile(showing ? 0 : kShortWorkMessages, taken, quitCode);
+        if (handed == Handed::QuitAsked) {
+            quitAsked = true;  // for the loop that runs after the work
+            continue;
         }
         const DWORD handles = wakeUp_ ? 1 : 0;
-        MsgWaitForMultipleObjectsEx(handles, &wakeUp_, more ? 0 : kPollEveryMs, showing ? QS_ALLINPUT : kShortWorkQueue,
-                                    MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(handles, &wakeUp_, handed == Handed::Some ? 0 : kPollEveryMs,
+                                    showing ? QS_ALLINPUT : kShortWorkQueue, MWMO_INPUTAVAILABLE);
     }
     KillTimer(nullptr, timer);
     running = outer;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Win32FormTest.h"
 #include "platform/toolkit/text/DisplayText.h"
 #include "platform/toolkit/TEdit.h"
@@ -161,26 +163,41 @@ TEST_F(Win32Peers, BatchesOfLinesAreTakenOverAndReadBackAsAnEditControlGivesThem
     EXPECT_EQ(std::wstring(line, static_cast<std::size_t>(length)), L"строка 0");
 }
 
-// A run disables the panes while it is slow, and their scroll bars change
-// meanwhile: enabled again, a pane shows what it shows when it is painted
-// anew, frame and scroll bars too.
-TEST_F(Win32Peers, MemoEnabledAgainShowsItsScrollBarsAsEnabled) {
+// A pane's scroll bars are drawn with its next paint, whatever changed
+// them: lines that came (the bars turned on from nothing, or moved), a
+// change while the pane was disabled, as during a slow run, and the pane
+// enabled again. Once the window has painted, the pane shows what it shows
+// painted anew, frame and scroll bars too.
+TEST_F(Win32Peers, MemoShowsItsScrollBarsAsTheyAreOnceTheWindowHasPainted) {
     const HWND pane = windowOf(*form, "Pane");
-    const auto batch = [](int lines) {
+    const auto batch = [](int lines, std::size_t length) {
         toolkit::LineStore store;
-        for (int i = 0; i < lines; ++i) store.append(std::string(100, 'x'));
+        for (int i = 0; i < lines; ++i) store.append(std::string(length, 'x'));
         return store;
     };
-    form->Pane.appendLines(batch(100));
-    settle();
-    form->Pane.setEnabled(false);
-    form->Pane.appendLines(batch(100));
-    settle();
-    form->Pane.setEnabled(true);
-    settle();
-    const ClientPixels shown = captureWithFrame(pane);
-    RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-    EXPECT_TRUE(captureWithFrame(pane).pixels == shown.pixels);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"lines that turn both bars on", [&] { form->Pane.appendLines(batch(100, 100)); }},
+        {"lines that move the vertical bar", [&] { form->Pane.appendLines(batch(100, 10)); }},
+        {"lines while the pane is disabled",
+         [&] {
+             form->Pane.setEnabled(false);
+             form->Pane.appendLines(batch(100, 10));
+         }},
+        {"the pane enabled again", [&] { form->Pane.setEnabled(true); }},
+        {"the lines cleared", [&] { form->Pane.clear(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        settle();
+        const ClientPixels shown = captureWithFrame(pane);
+        RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        EXPECT_TRUE(captureWithFrame(pane).pixels == shown.pixels);
+    }
 }
 
 TEST_F(Win32Peers, EditableMemoIsReadBackFromWhatTheUserTypedIntoIt) {
