@@ -1,5 +1,6 @@
 #include "Win32Memo.h"
 
+#include <chrono>
 #include <climits>
 #include <new>
 
@@ -13,6 +14,9 @@ namespace {
 constexpr const wchar_t* kPaneClass = L"RovnemerPane";
 // Posted to itself when a handler failed, to report it from the loop.
 constexpr UINT kFailedMessage = WM_APP + 1;
+// While the text is laid out, its scroll bars follow it this often at most:
+// drawn anew after every piece, they took longer than the pieces did.
+constexpr std::chrono::milliseconds kBarsWhileLayingOut{100};
 
 bool horizontal(ScrollBars scrollBars) {
     return scrollBars == ScrollBars::Horizontal || scrollBars == ScrollBars::Both;
@@ -136,13 +140,21 @@ LRESULT Win32Memo::failureReported() {
 
 void Win32Memo::follow() {
     const pane::Changes changes = editor_.takeChanges();
-    syncScrollBars();
+    const auto now = std::chrono::steady_clock::now();
+    if (!editor_.layingOut() || now - barsSynced_ >= kBarsWhileLayingOut) {
+        syncScrollBars();
+        barsSynced_ = now;
+    }
     if (changes.repaint) InvalidateRect(handle(), nullptr, FALSE);
     placeCaret();
     announceSelection();
     if (changes.outOfMemory) failed(std::make_exception_ptr(std::bad_alloc()), true);
-    if (editor_.layingOut() && !layoutTimerOn_)
+    if (editor_.layingOut() && !layoutTimerOn_) {
         layoutTimerOn_ = SetTimer(handle(), kLayoutTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+        // The first piece before the pane paints: a short layout is over
+        // by then, and the pane painted once.
+        if (!layoutPosted_) layoutPosted_ = PostMessageW(handle(), kLayOutMessage, 0, 0) != FALSE;
+    }
 }
 
 void Win32Memo::syncScrollBars() {
@@ -288,6 +300,7 @@ LRESULT Win32Memo::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PASTE: return guarded([this] { editor_.perform(pane::Command::Paste); });
     case WM_CLEAR: return guarded([this] { editor_.perform(pane::Command::Delete); });
     case kFailedMessage: return failureReported();
+    case kLayOutMessage: layoutPosted_ = false; return layOutPiece();
     default: return Win32Control::handleMessage(message, wParam, lParam);
     }
     // clang-format on

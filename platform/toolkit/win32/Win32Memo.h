@@ -7,6 +7,7 @@
 // EM_GETLINECOUNT and their kin) and carries ES_MULTILINE, ES_READONLY and
 // ES_AUTOHSCROLL in its style as such a control would.
 
+#include <chrono>
 #include <exception>
 
 #include <windows.h>
@@ -58,8 +59,9 @@ protected:
     AutomationElement* makeAutomationElement() override;  // Win32MemoAccessible.cpp
 
 private:
-    static constexpr UINT_PTR kDragTimer = 1;    // scrolls while a drag is held outside the pane
-    static constexpr UINT_PTR kLayoutTimer = 2;  // lays the text out a piece at a time
+    static constexpr UINT_PTR kDragTimer = 1;           // scrolls while a drag is held outside the pane
+    static constexpr UINT_PTR kLayoutTimer = 2;         // lays the text out a piece at a time
+    static constexpr UINT kLayOutMessage = WM_APP + 2;  // posted to itself for the next piece at once
 
     // The font as GDI paints it: whole-pixel advances, which the core adds
     // up and the painting hands back to ExtTextOutW one by one.
@@ -116,6 +118,7 @@ private:
     LRESULT mouseUp();
     LRESULT doubleClicked(LPARAM lParam);
     LRESULT timerFired(WPARAM timer);
+    LRESULT layOutPiece();
     LRESULT wheelTurned(WPARAM wParam, bool sideways);
     LRESULT scrolled(WPARAM wParam, bool vertical);
     LRESULT contextMenu(LPARAM lParam);
@@ -143,10 +146,12 @@ private:
     HFONT font_ = nullptr;  // the form's; not ours to delete
     ScrollBars scrollBars_ = ScrollBars::None;
     bool arrowCursor_ = false;
-    bool hasCaret_ = false;       // the system caret is ours while we have the focus
-    bool layoutTimerOn_ = false;  // while the core lays the text out in pieces
-    POINT dragPoint_{};           // the last mouse position of a drag
-    int wheelRemainder_ = 0;      // wheel delta not yet turned into rows
+    bool hasCaret_ = false;                             // the system caret is ours while we have the focus
+    bool layoutTimerOn_ = false;                        // while the core lays the text out in pieces
+    bool layoutPosted_ = false;                         // the next piece is on its way as a message
+    std::chrono::steady_clock::time_point barsSynced_;  // the scroll bars last made to follow the core
+    POINT dragPoint_{};                                 // the last mouse position of a drag
+    int wheelRemainder_ = 0;                            // wheel delta not yet turned into rows
     int sidewaysRemainder_ = 0;
     char16_t highSurrogate_ = 0;  // the first half of a character typed in two messages
     std::exception_ptr pendingFailure_;

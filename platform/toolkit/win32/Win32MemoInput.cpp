@@ -120,18 +120,28 @@ LRESULT Win32Memo::doubleClicked(LPARAM lParam) {
     return guarded([&] { editor_.doubleClicked(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); });
 }
 
-LRESULT Win32Memo::timerFired(WPARAM timer) {
-    if (timer == kLayoutTimer) {
-        // A piece shorter than the messages the loop hands out at a time
-        // (MessageLoop.h), so that the window goes on painting and
-        // answering the system between pieces.
-        const LRESULT result = guardedShowing([this] { editor_.layOutMore(std::chrono::milliseconds(4)); });
-        if (!editor_.layingOut() && layoutTimerOn_) {
-            KillTimer(handle(), kLayoutTimer);
-            layoutTimerOn_ = false;
-        }
-        return result;
+// A piece shorter than the messages the loop hands out at a time
+// (MessageLoop.h), so that the window goes on painting and answering the
+// system between pieces. The next piece comes at once, as a message of its
+// own, while nothing waits to be painted; else from the timer, once the
+// painting has had its turn (posted messages come before it).
+LRESULT Win32Memo::layOutPiece() {
+    bool laidOut = false;
+    const LRESULT result = guardedShowing([&] {
+        editor_.layOutMore(std::chrono::milliseconds(4));
+        laidOut = true;
+    });
+    if (!editor_.layingOut()) {
+        if (layoutTimerOn_) KillTimer(handle(), kLayoutTimer);
+        layoutTimerOn_ = false;
+    } else if (laidOut && !layoutPosted_ && !(HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT)) {
+        layoutPosted_ = PostMessageW(handle(), kLayOutMessage, 0, 0) != FALSE;
     }
+    return result;
+}
+
+LRESULT Win32Memo::timerFired(WPARAM timer) {
+    if (timer == kLayoutTimer) return layOutPiece();
     if (timer != kDragTimer) return 0;
     if (!editor_.dragging()) {
         KillTimer(handle(), kDragTimer);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "Win32FormTest.h"
 #include "platform/toolkit/TMemo.h"
@@ -445,4 +446,29 @@ TEST_F(Win32Pane, ALineTooLongForAnEditControlScrollsToItsEnd) {
     SendMessageW(diffs, WM_HSCROLL, SB_TOP, 0);
     ASSERT_TRUE(GetScrollInfo(diffs, SB_HORZ, &bar));
     EXPECT_EQ(bar.nPos, 0);
+}
+
+// A wrapped line of many bytes is laid out a piece at a time, its scroll
+// bar following it only now and then meanwhile: once it is laid out, the
+// bar spans every row, and the pane shows what it shows painted anew.
+TEST_F(Win32Pane, ALongWrappedLineEndsLaidOutWithItsScrollBarOverEveryRow) {
+    std::string numbers;
+    for (int i = 0; numbers.size() < 3'000'000; ++i) numbers += std::to_string(i) + ", ";
+    form->Report.setLines({numbers});
+    settle();
+    for (int round = 0; reportPane().layingOut() && round < 10'000; ++round) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        settle();
+    }
+    ASSERT_FALSE(reportPane().layingOut());
+    settle();
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(report, SB_VERT, &bar));
+    EXPECT_GT(SendMessageW(report, EM_GETLINECOUNT, 0, 0), 1000);
+    EXPECT_EQ(bar.nMax + 1, SendMessageW(report, EM_GETLINECOUNT, 0, 0));
+    const ClientPixels shown = captureWithFrame(report);
+    RedrawWindow(report, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_TRUE(captureWithFrame(report).pixels == shown.pixels);
 }
