@@ -295,8 +295,12 @@ class OrcaReads(unittest.TestCase):
         program.orca_command('KP_Add')  # say all
         spoken = program.heard.wait_for(*lines)
         self.assertEqual([utterance for utterance in spoken if utterance], list(lines), 'each line once')
+        # Back to the first line for flat review. What Orca says to this key
+        # is held above: a key that ends say-all races Orca's own ending of
+        # it, after which Orca may read the caret's move as one by character.
         SESSION.settle()
-        self.said(program, ('ctrl+Home', lines[0]))
+        program.keys('ctrl+Home')
+        SESSION.settle()
         program.heard.mark()
         program.orca_command('KP_Subtract')  # flat review
         program.heard.wait_for('Entering flat review.')
