@@ -263,36 +263,6 @@ TEST_F(TextPaneTest, TextEditedComesForUserEditsOnly) {
     EXPECT_EQ(edited.count(), 7) << "a read-only pane takes no edit";
 }
 
-namespace {
-
-struct MenuSeen {
-    QStringList items;
-    QList<bool> enabled;
-};
-
-// Opens the pane's context menu as a right click does, reads it, and picks
-// its last item.
-MenuSeen openContextMenu(TextPane& pane) {
-    MenuSeen seen;
-    QTimer::singleShot(50, [&seen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            seen.items << action->text();
-            seen.enabled << action->isEnabled();
-        }
-        QTest::keyClick(menu, Qt::Key_Up);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    const QPoint at(10, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(pane.viewport(), &event);
-    return seen;
-}
-
-}  // namespace
-
 // The menu shows the core's items, with their keys, and what is picked is
 // done.
 TEST_F(TextPaneTest, ContextMenuOffersWhatAppliesAndAReadOnlyPaneCopyAndSelectAll) {

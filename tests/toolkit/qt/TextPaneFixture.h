@@ -162,4 +162,32 @@ protected:
     TextPane pane;
 };
 
+struct MenuSeen {
+    QStringList items;
+    QList<bool> enabled;
+    QList<bool> checked;
+};
+
+// Opens the pane's context menu as a right click does, reads it, and picks
+// its last item.
+inline MenuSeen openContextMenu(TextPane& pane) {
+    MenuSeen seen;
+    QTimer::singleShot(50, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            seen.items << action->text();
+            seen.enabled << action->isEnabled();
+            seen.checked << action->isChecked();
+        }
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(10, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(pane.viewport(), &event);
+    return seen;
+}
+
 }  // namespace textpanetest

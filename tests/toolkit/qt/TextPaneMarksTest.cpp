@@ -7,8 +7,8 @@
 
 #include "TextPaneFixture.h"
 #include "platform/toolkit/qt/TextPaneAccessible.h"
-#include "platform/toolkit/text/MarkFinder.h"
 #include "platform/toolkit/text/pane/Tint.h"
+#include "toolkit/text/MarksOfLines.h"
 
 using namespace textpanetest;
 
@@ -35,18 +35,7 @@ protected:
     void show(const Lines& first, const Lines& second) {
         pane.setLines(first);
         other.setLines(second);
-        toolkit::MarkFinder finder;
-        toolkit::PairMarks marks;
-        for (std::size_t k = 0; k < first.size(); ++k) {
-            const std::string& a = first[k];
-            const std::string& b = second[k];
-            const std::size_t shorter = std::min(a.size(), b.size());
-            std::size_t prefix = 0, suffix = 0;
-            while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
-            while (prefix + suffix < shorter && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
-            finder.find(a, b, prefix, suffix, marks);
-        }
-        pane.appendMarks(std::move(marks));
+        pane.appendMarks(marksOfLines(first, second));
     }
 
     // The box of columns [from, to) of row `row` in the viewport, a pixel in
@@ -125,37 +114,6 @@ TEST_F(TextPaneMarks, AltDownAndAltUpMoveTheCaretToTheMarksAndScrollThemIntoView
     EXPECT_EQ(other.caretPosition().line, 0u) << "the other pane came along";
     EXPECT_EQ(other.horizontalScrollBar()->value(), pane.horizontalScrollBar()->value());
 }
-
-namespace {
-
-struct MenuSeen {
-    QStringList items;
-    QList<bool> enabled;
-    QList<bool> checked;
-};
-
-// Opens the pane's context menu, reads it, and picks its last item.
-MenuSeen openContextMenu(TextPane& pane) {
-    MenuSeen seen;
-    QTimer::singleShot(50, [&seen] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
-            seen.items << action->text();
-            seen.enabled << action->isEnabled();
-            seen.checked << action->isChecked();
-        }
-        QTest::keyClick(menu, Qt::Key_Up);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    const QPoint at(10, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(pane.viewport(), &event);
-    return seen;
-}
-
-}  // namespace
 
 TEST_F(TextPaneMarks, TheMenuGoesToTheDifferencesAndTurnsMovingTogetherOffAndOn) {
     pane.setReadOnly(true);

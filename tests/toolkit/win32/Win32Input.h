@@ -96,3 +96,14 @@ RECT placeInParent(HWND control);
 // The text on the clipboard, and text put there, as another program would.
 std::wstring clipboardText();
 void setClipboardText(const std::wstring& text);
+
+// A context menu as the system shows it: its items, but for separators.
+struct MenuSeen {
+    std::vector<std::wstring> items;
+    std::vector<bool> enabled;
+    std::vector<bool> checked;
+    bool shown = false;
+};
+// Opens the context menu of `pane` by a right click at `at`, reads it once
+// it shows, and picks its last item.
+MenuSeen contextMenuOf(HWND pane, POINT at = {20, 5});

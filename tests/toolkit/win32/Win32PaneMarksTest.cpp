@@ -9,8 +9,8 @@
 
 #include "Win32FormTest.h"
 #include "platform/toolkit/TMemo.h"
-#include "platform/toolkit/text/MarkFinder.h"
 #include "platform/toolkit/win32/Win32Memo.h"
+#include "toolkit/text/MarksOfLines.h"
 
 namespace {
 
@@ -55,18 +55,7 @@ protected:
     void show(const Lines& first, const Lines& second) {
         form->Left.setLines(first);
         form->Right.setLines(second);
-        toolkit::MarkFinder finder;
-        toolkit::PairMarks marks;
-        for (std::size_t k = 0; k < first.size(); ++k) {
-            const std::string& a = first[k];
-            const std::string& b = second[k];
-            const std::size_t shorter = std::min(a.size(), b.size());
-            std::size_t prefix = 0, suffix = 0;
-            while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
-            while (prefix + suffix < shorter && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
-            finder.find(a, b, prefix, suffix, marks);
-        }
-        form->Left.appendMarks(std::move(marks));
+        form->Left.appendMarks(marksOfLines(first, second));
         settle();
     }
 
@@ -127,47 +116,6 @@ TEST_F(Win32PaneMarks, AltDownAndAltUpMoveTheCaretToTheMarks) {
     EXPECT_EQ(SendMessageW(right, EM_LINEFROMCHAR, caretOf(right), 0), 1) << "the other's caret on the same line";
     EXPECT_EQ(GetFocus(), left) << "the keys are the pane's, not the window's";
 }
-
-namespace {
-
-struct MenuSeen {
-    std::vector<std::wstring> items;
-    std::vector<bool> enabled;
-    std::vector<bool> checked;
-    bool shown = false;
-};
-MenuSeen menuSeen;
-
-// Reads the context menu once it shows and picks its last item.
-void CALLBACK readMenu(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND popup = FindWindowW(L"#32768", nullptr);
-    if (!popup || !IsWindowVisible(popup)) return;
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-    if (!menu) return;
-    KillTimer(nullptr, timer);
-    menuSeen.shown = true;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR) continue;
-        wchar_t label[64] = {};
-        GetMenuStringW(menu, static_cast<UINT>(i), label, 64, MF_BYPOSITION);
-        menuSeen.items.push_back(label);
-        menuSeen.enabled.push_back(!(state & (MF_GRAYED | MF_DISABLED)));
-        menuSeen.checked.push_back((state & MF_CHECKED) != 0);
-    }
-    sendKey(VK_UP);
-    sendKey(VK_RETURN);
-}
-
-MenuSeen contextMenuOf(HWND pane) {
-    menuSeen = {};
-    SetTimer(nullptr, 0, 10, &readMenu);
-    sendMouse(pane, {20, 5}, MouseAction::RightClick);
-    settle();
-    return menuSeen;
-}
-
-}  // namespace
 
 TEST_F(Win32PaneMarks, TheMenuGoesToTheDifferencesAndTurnsMovingTogetherOffAndOn) {
     show({"abcX"}, {"abcY"});

@@ -344,45 +344,6 @@ TEST_F(Win32Pane, ShowsTheCursorItsDescriptionNames) {
     EXPECT_EQ(cursorOver(report), LoadCursorW(nullptr, IDC_IBEAM)) << "the text cursor by default";
 }
 
-namespace {
-
-struct MenuSeen {
-    std::vector<std::wstring> items;
-    std::vector<bool> enabled;
-    bool shown = false;
-};
-MenuSeen menuSeen;
-
-// Reads the context menu once it shows and picks its last item.
-void CALLBACK readMenu(HWND, UINT, UINT_PTR timer, DWORD) {
-    const HWND popup = FindWindowW(L"#32768", nullptr);
-    if (!popup || !IsWindowVisible(popup)) return;
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
-    if (!menu) return;
-    KillTimer(nullptr, timer);
-    menuSeen.shown = true;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (state & MF_SEPARATOR) continue;
-        wchar_t label[64] = {};
-        GetMenuStringW(menu, static_cast<UINT>(i), label, 64, MF_BYPOSITION);
-        menuSeen.items.push_back(label);
-        menuSeen.enabled.push_back(!(state & (MF_GRAYED | MF_DISABLED)));
-    }
-    sendKey(VK_UP);
-    sendKey(VK_RETURN);
-}
-
-MenuSeen contextMenuOf(HWND pane, POINT at) {
-    menuSeen = {};
-    SetTimer(nullptr, 0, 10, &readMenu);
-    sendMouse(pane, at, MouseAction::RightClick);
-    settle();
-    return menuSeen;
-}
-
-}  // namespace
-
 TEST_F(Win32Pane, ContextMenuOffersWhatAppliesAndItsCommandsWork) {
     form->Report.setLines({"report"});
     form->Report.setFocus();

@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "PaneFixture.h"
-#include "platform/toolkit/text/MarkFinder.h"
+#include "toolkit/text/MarksOfLines.h"
 
 using namespace panetest;
-using toolkit::MarkFinder;
-using toolkit::PairMarks;
 
 namespace {
 
@@ -25,19 +23,7 @@ struct Pair {
     void show(const std::vector<std::string>& inFirst, const std::vector<std::string>& inSecond) {
         first.setLines(inFirst);
         second.setLines(inSecond);
-        MarkFinder finder;
-        PairMarks marks;
-        for (std::size_t k = 0; k < std::min(inFirst.size(), inSecond.size()); ++k) {
-            const std::string& a = inFirst[k];
-            const std::string& b = inSecond[k];
-            if (a == b) break;  // the lines after the differing ones, as "НЕТ расхождений!!!"
-            const std::size_t shorter = std::min(a.size(), b.size());
-            std::size_t prefix = 0, suffix = 0;
-            while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
-            while (prefix + suffix < shorter && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
-            finder.find(a, b, prefix, suffix, marks);
-        }
-        first.editor.appendMarks(std::move(marks));
+        first.editor.appendMarks(marksOfLines(inFirst, inSecond));
         settle();
     }
     // As a shell does after every call.
